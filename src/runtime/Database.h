@@ -1,0 +1,134 @@
+#pragma once
+#include "ServerConfig.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+namespace modista {
+
+class DbError : public std::runtime_error {
+public:
+    enum class Kind { Generic, UniqueViolation, SerializationFailure, Deadlock, Busy, Connection };
+    DbError(const QString &message, Kind kind = Kind::Generic, const QString &sql = {});
+    QString message() const { return m_message; }
+    QString sql() const { return m_sql; }
+    Kind kind() const { return m_kind; }
+    bool retryable() const
+    {
+        return m_kind == Kind::SerializationFailure || m_kind == Kind::Deadlock || m_kind == Kind::Busy;
+    }
+
+private:
+    QString m_message;
+    QString m_sql;
+    Kind m_kind;
+};
+
+struct ConnectionParams {
+    ServerConfig::Driver driver = ServerConfig::Driver::SQLite;
+    QString file; // SQLite
+    QString host;
+    int port = 5432;
+    QString user;
+    QString password;
+    QString database;
+
+    static ConnectionParams fromConfig(const ServerConfig &cfg, const QString &appFolder);
+    static ConnectionParams sqlite(const QString &file);
+    bool isSqlite() const { return driver == ServerConfig::Driver::SQLite; }
+};
+
+// One connection to one database. Not a singleton: a test may hold two
+// connections to the same database to play two workstations.
+class Database {
+public:
+    explicit Database(ConnectionParams params);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    bool open(QString *error = nullptr);
+    void close();
+    bool isOpen() const;
+
+    const ConnectionParams &params() const { return m_params; }
+    bool isSqlite() const { return m_params.isSqlite(); }
+    bool isPostgres() const { return !m_params.isSqlite(); }
+    QSqlDatabase handle() const;
+    QString connectionName() const { return m_name; }
+
+    // Every value travels as a bound parameter ('?' placeholders).
+    QSqlQuery exec(const QString &sql, const QVariantList &params = {});
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    int execCount(const QString &sql, const QVariantList &params = {});
+    // A statement prepared once and kept for hot paths; read it fully before
+    // the next call with the same text.
+    QSqlQuery &prepared(const QString &sql);
+    void run(QSqlQuery &query, const QVariantList &params);
+
+    bool tableExists(const QString &table);
+    QStringList columns(const QString &table);
+
+    // Dialect: the few places where the two engines differ.
+    QString sql(const QString &portable) const;
+    QString nowExpr() const;
+    QString dateOf(const QString &expr) const;
+
+    int transactionDepth() const { return m_depth; }
+
+private:
+    friend class Transaction;
+    ConnectionParams m_params;
+    QString m_name;
+    int m_depth = 0;
+    QHash<QString, QSqlQuery> m_prepared;
+    [[noreturn]] void fail(const QSqlError &err, const QString &sql) const;
+};
+
+// Rolls back unless committed. Nested guards become savepoints, so a procedure
+// may open its own guard inside the caller's transaction.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+    void rollback();
+    bool active() const { return m_active; }
+
+private:
+    Database &m_db;
+    int m_level;
+    bool m_active = true;
+};
+
+// Runs fn inside one transaction, again from the start when the engine asks
+// for a retry (serialization failure, deadlock, busy) or when retryIf says so.
+template <class F>
+void runTransaction(Database &db, F &&fn, int attempts = 5,
+                    bool (*retryIf)(const DbError &) = nullptr)
+{
+    for (int i = 1;; ++i) {
+        try {
+            Transaction t(db);
+            fn();
+            t.commit();
+            return;
+        } catch (const DbError &e) {
+            const bool again = db.transactionDepth() == 0 && i < attempts
+                               && (e.retryable() || (retryIf && retryIf(e)));
+            if (!again)
+                throw;
+        }
+    }
+}
+
+bool isSafeIdentifier(const QString &name);
+// Throws unless name is a plain identifier; for names that come from data.
+QString checkedIdentifier(const QString &name);
+
+} // namespace modista

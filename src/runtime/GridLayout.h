@@ -1,0 +1,38 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+class QTableView;
+
+namespace modista {
+
+class Database;
+
+struct GridColumn {
+    QString fieldName;
+    QString title;
+    int width = 80;
+    QString titleAlign; // "左", "中", "右"; anything else keeps the default
+    QString cellAlign;
+    bool visible = true;
+    QString fontColor = QStringLiteral("clWindowText");
+    bool readOnly = false;
+};
+
+// Visible columns of a stored layout, in display order.
+QList<GridColumn> loadGridLayout(Database &db, const QString &formNo, const QString &gridName);
+
+// Shows exactly the layout's columns, in its order, with its titles, widths,
+// alignments and colours. Fields are matched by the model's field names
+// (header text before any title was set). Price columns (FRMMONEY, PRICE)
+// are hidden when showPrices is false; FRMMONEY shows `decimals` places.
+QList<GridColumn> ApplyGridLayout(Database &db, const QString &formNo, const QString &gridName,
+                                  bool showPrices, int decimals, QTableView *grid);
+void applyGridColumns(const QList<GridColumn> &columns, bool showPrices, int decimals, QTableView *grid);
+
+// The model's field name of a column, kept under this header role once a
+// layout has replaced the visible title.
+inline constexpr int kFieldNameRole = 0x0100 + 77;
+QString modelFieldName(QTableView *grid, int modelColumn);
+
+} // namespace modista

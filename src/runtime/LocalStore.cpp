@@ -1,0 +1,111 @@
+#include "LocalStore.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace modista {
+
+LocalStore::LocalStore(const QString &file) : m_file(file), m_db(ConnectionParams::sqlite(file)) {}
+
+bool LocalStore::open(QString *error)
+{
+    return m_db.open(error);
+}
+
+static QString localType(QMetaType t)
+{
+    switch (t.id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return QStringLiteral("INTEGER");
+    case QMetaType::Double:
+        return QStringLiteral("NUMERIC");
+    case QMetaType::QByteArray:
+        return QStringLiteral("BLOB");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+void LocalStore::createWorkTables(Database &server, const QStringList &tables)
+{
+    Transaction t(m_db);
+    for (const QString &name : tables) {
+        const QString table = checkedIdentifier(name);
+        const QSqlRecord rec = server.handle().record(table);
+        if (rec.isEmpty())
+            throw DbError(QStringLiteral("服务器上没有表 %1").arg(table));
+        QStringList defs, names;
+        for (int i = 0; i < rec.count(); ++i) {
+            names << rec.fieldName(i);
+            defs << rec.fieldName(i) + QLatin1Char(' ') + localType(rec.field(i).metaType());
+        }
+        if (m_db.tableExists(table) && m_db.columns(table) == names)
+            continue;
+        m_db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+        m_db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, defs.join(QStringLiteral(", "))));
+    }
+    t.commit();
+}
+
+int copyRows(Database &from, const QString &select, const QVariantList &params, Database &to, const QString &table,
+             const QStringList &columns)
+{
+    QSqlQuery src = from.exec(select, params);
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery &ins = to.prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    int n = 0;
+    Transaction t(to);
+    while (src.next()) {
+        QVariantList values;
+        values.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            values << src.value(i);
+        to.run(ins, values);
+        ++n;
+    }
+    t.commit();
+    return n;
+}
+
+static QString columnList(const QStringList &columns)
+{
+    QStringList out;
+    for (const QString &c : columns)
+        out << checkedIdentifier(c);
+    return out.join(QLatin1Char(','));
+}
+
+int LocalStore::pull(Database &server, const QString &table, const QStringList &columns, const QString &where,
+                     const QVariantList &params, const QString &orderBy)
+{
+    const QString t = checkedIdentifier(table);
+    QString select = QStringLiteral("SELECT %1 FROM %2").arg(columnList(columns), t);
+    if (!where.isEmpty())
+        select += QStringLiteral(" WHERE ") + where;
+    if (!orderBy.isEmpty())
+        select += QStringLiteral(" ORDER BY ") + columnList(orderBy.split(QLatin1Char(',')));
+    return copyRows(server, select, params, m_db, t, columns);
+}
+
+int LocalStore::push(Database &server, const QString &table, const QStringList &columns, const QString &where,
+                     const QVariantList &params)
+{
+    const QString t = checkedIdentifier(table);
+    QString select = QStringLiteral("SELECT %1 FROM %2").arg(columnList(columns), t);
+    if (!where.isEmpty())
+        select += QStringLiteral(" WHERE ") + where;
+    return copyRows(m_db, select, params, server, t, columns);
+}
+
+void LocalStore::clear(const QString &table)
+{
+    m_db.exec(QStringLiteral("DELETE FROM %1").arg(checkedIdentifier(table)));
+}
+
+} // namespace modista

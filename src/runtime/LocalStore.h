@@ -1,0 +1,38 @@
+#pragma once
+#include "Database.h"
+
+namespace modista {
+
+// The workstation's private work file (the document being edited lives here
+// until it is saved). Rows move to and from the server in two steps: read
+// with bound values on one connection, written with a prepared insert on the other.
+class LocalStore {
+public:
+    explicit LocalStore(const QString &file);
+    bool open(QString *error = nullptr);
+    bool isOpen() const { return m_db.isOpen(); }
+    Database &db() { return m_db; }
+    QString file() const { return m_file; }
+
+    // Creates or refreshes one empty work table per server table, same columns.
+    void createWorkTables(Database &server, const QStringList &tables);
+
+    // Copies rows of `sourceTable` on the server (where/params select them)
+    // into the local table of the same name. Returns the rows copied.
+    int pull(Database &server, const QString &table, const QStringList &columns, const QString &where = {},
+             const QVariantList &params = {}, const QString &orderBy = {});
+    // Copies local rows into the server table of the same name.
+    int push(Database &server, const QString &table, const QStringList &columns, const QString &where = {},
+             const QVariantList &params = {});
+    void clear(const QString &table);
+
+private:
+    QString m_file;
+    Database m_db;
+};
+
+// Copies the rows of a select on `from` into `table` on `to`.
+int copyRows(Database &from, const QString &select, const QVariantList &params, Database &to,
+             const QString &table, const QStringList &columns);
+
+} // namespace modista

@@ -1,0 +1,79 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace modista {
+
+class Database;
+class ProcedureRegistry;
+
+struct FormInfoRow {
+    QString FormID, FormName, EName, LeiXing, Caption;
+    bool YN = true;
+    QString TBName1, TBName2, Grid1, Grid2;
+    int XNOStyle = 0;
+    QString XNO, XNOBegin;
+    int XNOLength = 0, PointLength = 2;
+    QString ProName;
+    int fPro = 0, Style = 0;
+    QString LoadStyle;
+    int DengJi = 1;
+    bool SavePrint = false;
+};
+
+struct SysGridRow {
+    QString formNo, gridName, fieldName, title;
+    int width = 80;
+    QString titleAlign = QStringLiteral("中"), cellAlign;
+    bool visible = true, readOnly = false;
+    QString fontColor = QStringLiteral("clWindowText");
+};
+
+struct ReportTemplateRow {
+    QString formId, printName;
+    QByteArray report;
+};
+
+// A schema step; applied once, in version order, recorded in SchemaVersion.
+struct Migration {
+    int version = 1;
+    std::function<void(Database &)> apply;
+    // Portable statements ({ID}, {MONEY}, {DATE}, {DATETIME}, {NOW}, {BLOB}).
+    static Migration statements(int version, const QStringList &sql);
+};
+
+// Everything an area brings to the database, declared in its own folder.
+struct ModuleDef {
+    QString name;
+    QList<Migration> migrations;
+    QList<FormInfoRow> forms;
+    QList<SysGridRow> grids;
+    QList<ReportTemplateRow> templates;
+    QStringList workTables; // mirrored into the local work store
+    std::function<void(ProcedureRegistry &)> procedures;
+    std::function<void(Database &)> demo;
+};
+
+class ModuleCatalog {
+public:
+    void add(ModuleDef def) { m_modules.append(std::move(def)); }
+    const QList<ModuleDef> &modules() const { return m_modules; }
+    void registerProcedures(ProcedureRegistry &reg) const;
+    // The latest declaration of each FormID; later modules refine earlier rows.
+    QList<FormInfoRow> forms() const;
+    QStringList workTables() const;
+
+private:
+    QList<ModuleDef> m_modules;
+};
+
+// The shell's own tables: users, rights, form metadata, layouts, templates, log.
+ModuleDef coreModule();
+// Core plus every built area; defined where the areas are linked together.
+ModuleCatalog builtinModules();
+
+inline constexpr int kCoreSchemaVersion = 1;
+
+} // namespace modista

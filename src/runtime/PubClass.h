@@ -1,0 +1,68 @@
+#pragma once
+#include "Database.h"
+#include "LocalStore.h"
+#include "ProcedureRegistry.h"
+#include "PublicUnit.h"
+#include "ServerConfig.h"
+
+#include <QDate>
+#include <memory>
+
+namespace modista {
+
+// The shared services of one running client: its two connections, the
+// logged-in user, the folders, the status and action words. Tests build as
+// many as they like, each on its own connection.
+class TPubClass {
+public:
+    // Opens BaseDB from the configuration; on failure shows message -4 and
+    // Connected() stays false. The local work store is opened beside it.
+    TPubClass(const ServerConfig &config, const QString &appFolder);
+    // Over a connection made elsewhere (tests, the setup program).
+    TPubClass(std::unique_ptr<Database> server, const QString &appFolder, const QString &shareFile = {});
+    virtual ~TPubClass();
+
+    bool Connected() const { return m_db && m_db->isOpen(); }
+    Database &BaseDB() { return *m_db; }
+    LocalStore &BaseAccDB() { return *m_local; }
+    bool localConnected() const { return m_local && m_local->isOpen(); }
+    ProcedureRegistry &procedures() { return m_procs; }
+
+    // Checks a login; on success sets the user values and the two closing
+    // dates (the caller asks for the working date).
+    bool login(const QString &userId, const QString &password);
+    void readClosingDates();
+    // Appends to the operation log; a failure is not the user's problem here.
+    void WriteUseLog(const QString &action, const QString &formId, const QString &sno = {});
+
+    QString UserID, UserName;
+    int UserGrade = 0, UserKind = 0;
+    bool ShowPrices = false, MayGrant = false;
+    QDate WorkDate = QDate::currentDate();
+    QDate StockClosedTo, FinanceClosedTo;
+
+    QString AppFolder, ShareFolder, PicturesFolder, EDPicturesFolder, LanguageFile;
+    QString LanguageCode = QStringLiteral("CN");
+    QString CompanyEN;
+    StatusWords Words;
+    ActionWords Actions;
+    ServerConfig Config;
+
+private:
+    void initFolders(const QString &shareFile);
+    void openLocal();
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<LocalStore> m_local;
+    ProcedureRegistry m_procs;
+};
+
+class TMyPubClass : public TPubClass {
+public:
+    using TPubClass::TPubClass;
+};
+
+inline constexpr const char *kLocalStoreFile = "DB.db";
+// Closing dates before any closing.
+inline QDate defaultClosingDate() { return QDate(2008, 6, 1); }
+
+} // namespace modista
