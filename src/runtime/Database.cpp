@@ -129,7 +129,8 @@ void Database::fail(const QSqlError &err, const QString &sql) const
         else if (code == QLatin1String("40P01"))
             kind = DbError::Kind::Deadlock;
     }
-    if (err.type() == QSqlError::ConnectionError)
+    // the SQLite driver reports statement failures as connection errors too
+    if (kind == DbError::Kind::Generic && !handle().isOpen())
         kind = DbError::Kind::Connection;
     throw DbError(text, kind, sql);
 }
@@ -200,10 +201,20 @@ bool Database::tableExists(const QString &table)
            > 0;
 }
 
+QSqlRecord Database::record(const QString &table) const
+{
+    const QString t = checkedIdentifier(table);
+    QSqlRecord rec = handle().record(t);
+    // PostgreSQL keeps unquoted names in lower case
+    if (rec.isEmpty() && isPostgres())
+        rec = handle().record(t.toLower());
+    return rec;
+}
+
 QStringList Database::columns(const QString &table)
 {
     QStringList out;
-    const QSqlRecord rec = handle().record(checkedIdentifier(table));
+    const QSqlRecord rec = record(table);
     for (int i = 0; i < rec.count(); ++i)
         out << rec.fieldName(i);
     return out;

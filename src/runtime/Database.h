@@ -3,6 +3,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <stdexcept>
@@ -71,6 +72,7 @@ public:
 
     bool tableExists(const QString &table);
     QStringList columns(const QString &table);
+    QSqlRecord record(const QString &table) const;
 
     // Dialect: the few places where the two engines differ.
     QString sql(const QString &portable) const;

@@ -34,7 +34,7 @@ void LocalStore::createWorkTables(Database &server, const QStringList &tables)
     Transaction t(m_db);
     for (const QString &name : tables) {
         const QString table = checkedIdentifier(name);
-        const QSqlRecord rec = server.handle().record(table);
+        const QSqlRecord rec = server.record(table);
         if (rec.isEmpty())
             throw DbError(QStringLiteral("服务器上没有表 %1").arg(table));
         QStringList defs, names;

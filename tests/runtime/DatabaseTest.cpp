@@ -1,0 +1,133 @@
+#include "Database.h"
+#include "LocalStore.h"
+#include "Money.h"
+#include "ProcedureRegistry.h"
+#include "PublicUnit.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace modista;
+using namespace modista::test;
+
+class DatabaseTest : public ::testing::TestWithParam<Backend> {
+protected:
+    ScratchDatabase scratch{GetParam()};
+    std::unique_ptr<Database> db = scratch.connect();
+
+    void SetUp() override
+    {
+        db->exec(db->sql("CREATE TABLE Doc (ID {ID}, SNO VARCHAR(30) NOT NULL UNIQUE, Memo VARCHAR(50), fMoney {MONEY})"));
+    }
+    int count() { return db->scalar("select count(*) from Doc").toInt(); }
+};
+
+TEST_P(DatabaseTest, TransactionGuardRollsBackUnlessCommitted)
+{
+    {
+        Transaction t(*db);
+        db->exec("insert into Doc (SNO) values (?)", {"A"});
+    }
+    EXPECT_EQ(count(), 0);
+    {
+        Transaction outer(*db);
+        db->exec("insert into Doc (SNO) values (?)", {"B"});
+        {
+            Transaction inner(*db);
+            db->exec("insert into Doc (SNO) values (?)", {"C"});
+        } // inner rolled back alone
+        outer.commit();
+    }
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(db->transactionDepth(), 0);
+    // a failing statement inside a savepoint leaves the outer work usable
+    {
+        Transaction outer(*db);
+        try {
+            Transaction inner(*db);
+            db->exec("insert into Doc (SNO) values (?)", {"B"});
+            inner.commit();
+            FAIL() << "duplicate accepted";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::UniqueViolation);
+        }
+        db->exec("insert into Doc (SNO) values (?)", {"D"});
+        outer.commit();
+    }
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_P(DatabaseTest, ValuesAreBoundNeverSpliced)
+{
+    const QString tricky = "O'Brien'); delete from Doc; --";
+    db->exec("insert into Doc (SNO, Memo) values (?, ?)", {"Q1", tricky});
+    EXPECT_EQ(db->scalar("select Memo from Doc where Memo = ?", {tricky}).toString(), tricky);
+    EXPECT_EQ(count(), 1);
+    EXPECT_THROW(checkedIdentifier("Doc; drop table Doc"), DbError);
+    EXPECT_THROW(NextSerial(*db, "Doc where 1=1 --", "SNO", "A"), DbError);
+}
+
+TEST_P(DatabaseTest, MoneyRoundTripsExactly)
+{
+    db->exec("insert into Doc (SNO, fMoney) values (?, ?)", {"M1", QString("12345678.9876")});
+    bool ok = false;
+    const QString back = Money::fromVariant(db->scalar("select fMoney from Doc"), &ok).toString(4);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(back, "12345678.9876");
+}
+
+TEST_P(DatabaseTest, NextSerialContinuesThePrefixSeries)
+{
+    EXPECT_EQ(NextSerial(*db, "Doc", "SNO", "B2023"), 1);
+    for (const char *sno : {"B2023000041", "B2023000007", "B2024000099", "%2023000500"})
+        db->exec("insert into Doc (SNO) values (?)", {sno});
+    EXPECT_EQ(NextSerial(*db, "Doc", "SNO", "B2023"), 42);
+    EXPECT_EQ(NextSerial(*db, "Doc", "SNO", "%2023"), 501) << "a % in the prefix is a character, not a pattern";
+    db->exec("insert into Doc (SNO) values (?)", {"C-ABCDEF"});
+    EXPECT_THROW(NextSerial(*db, "Doc", "SNO", "C-"), DbError);
+}
+
+TEST_P(DatabaseTest, TwoConnectionsSeeEachOthersCommits)
+{
+    auto other = scratch.connect();
+    db->exec("insert into Doc (SNO) values (?)", {"X"});
+    EXPECT_EQ(other->scalar("select count(*) from Doc").toInt(), 1);
+}
+
+TEST_P(DatabaseTest, ProceduresRunInsideTheCallersTransaction)
+{
+    ProcedureRegistry reg;
+    QStringList calls;
+    reg.add("pMark", [&](Database &d, const ProcArgs &a) {
+        calls << a.value("@SNO").toString();
+        d.exec("insert into Doc (SNO) values (?)", {a.value("@SNO")});
+    });
+    {
+        Transaction t(*db);
+        reg.call(*db, "dbo.pMark", {{"@SNO", "P1"}});
+        reg.call(*db, "PMARK", {{"@SNO", "P2"}});
+    }
+    EXPECT_EQ(calls, QStringList({"P1", "P2"}));
+    EXPECT_EQ(count(), 0) << "the caller's rollback takes the procedures' work back";
+    EXPECT_THROW(reg.call(*db, "pMissing"), DbError);
+}
+
+TEST_P(DatabaseTest, LocalStorePullsAndPushesRows)
+{
+    for (int i = 1; i <= 3; ++i)
+        db->exec("insert into Doc (SNO, Memo, fMoney) values (?, ?, ?)", {QString("S%1").arg(i), "甲'乙", "1.5"});
+    QTemporaryDir dir;
+    LocalStore local(dir.filePath("DB.db"));
+    ASSERT_TRUE(local.open());
+    local.createWorkTables(*db, {"Doc"});
+    const QStringList cols{"SNO", "Memo", "fMoney"};
+    EXPECT_EQ(local.pull(*db, "Doc", cols, "SNO <> ?", {"S2"}, "SNO"), 2);
+    EXPECT_EQ(local.db().scalar("select Memo from Doc where SNO='S3'").toString(), "甲'乙");
+    local.db().exec("update Doc set SNO = 'N' || SNO");
+    EXPECT_EQ(local.push(*db, "Doc", cols), 2);
+    EXPECT_EQ(count(), 5);
+    EXPECT_THROW(local.pull(*db, "Doc", {"SNO; drop table Doc"}), DbError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DatabaseTest, ::testing::ValuesIn(availableBackends()),
+                         [](const auto &info) { return backendName(info.param); });

@@ -1,0 +1,171 @@
+#include "TestSupport.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+#include <stdexcept>
+
+namespace modista::test {
+
+ScriptedPrompter::ScriptedPrompter() : m_previous(setPrompter(this)) {}
+
+ScriptedPrompter::~ScriptedPrompter()
+{
+    setPrompter(m_previous);
+}
+
+QStringList ScriptedPrompter::texts() const
+{
+    QStringList out;
+    for (const auto &s : shown)
+        out << s.text;
+    return out;
+}
+
+int ScriptedPrompter::message(const QString &caption, const QString &text, Icon icon, Buttons buttons)
+{
+    shown.push_back({caption, text, icon});
+    if (buttons == Buttons::Ok)
+        return Ok;
+    if (answers.empty()) {
+        ++unscripted;
+        return Cancel;
+    }
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+bool ScriptedPrompter::inputText(const QString &caption, const QString &prompt, QString *text, bool)
+{
+    shown.push_back({caption, prompt, Icon::Question});
+    if (inputs.empty()) {
+        ++unscripted;
+        return false;
+    }
+    *text = inputs.front();
+    inputs.pop_front();
+    return true;
+}
+
+static QString nextFile(ScriptedPrompter &p, std::deque<QString> &files)
+{
+    if (files.empty()) {
+        ++p.unscripted;
+        return {};
+    }
+    QString f = files.front();
+    files.pop_front();
+    return f;
+}
+
+QString ScriptedPrompter::saveFileName(const QString &caption, const QString &, const QString &)
+{
+    shown.push_back({caption, QString(), Icon::Question});
+    return nextFile(*this, fileNames);
+}
+
+QString ScriptedPrompter::openFileName(const QString &caption, const QString &, const QString &)
+{
+    shown.push_back({caption, QString(), Icon::Question});
+    return nextFile(*this, fileNames);
+}
+
+std::string backendName(Backend b)
+{
+    return b == Backend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+std::vector<Backend> availableBackends()
+{
+    std::vector<Backend> out{Backend::SQLite};
+    if (!qEnvironmentVariableIsEmpty("MODISTA_TEST_PG"))
+        out.push_back(Backend::PostgreSQL);
+    return out;
+}
+
+ServerConfig pgServerFromEnv()
+{
+    ServerConfig c;
+    c.driver = ServerConfig::Driver::PostgreSQL;
+    c.host = QStringLiteral("127.0.0.1");
+    const QString spec = qEnvironmentVariable("MODISTA_TEST_PG");
+    for (const QString &part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString k = part.left(eq), v = part.mid(eq + 1);
+        if (k == QLatin1String("host"))
+            c.host = v;
+        else if (k == QLatin1String("port"))
+            c.port = v.toInt();
+        else if (k == QLatin1String("user"))
+            c.user = v;
+        else if (k == QLatin1String("password"))
+            c.password = v;
+    }
+    return c;
+}
+
+static QAtomicInt s_counter;
+
+ScratchDatabase::ScratchDatabase(Backend backend) : m_backend(backend)
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("no temporary folder");
+    if (backend == Backend::SQLite) {
+        m_config.driver = ServerConfig::Driver::SQLite;
+    } else {
+        m_config = pgServerFromEnv();
+        m_pgName = QStringLiteral("modista_t_%1_%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(s_counter.fetchAndAddRelaxed(1));
+        m_config.database = m_pgName;
+        ConnectionParams admin = ConnectionParams::fromConfig(m_config, home());
+        admin.database = QStringLiteral("postgres");
+        Database maint(admin);
+        QString err;
+        if (!maint.open(&err))
+            throw std::runtime_error(("cannot reach the test PostgreSQL: " + err).toStdString());
+        maint.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_pgName));
+        maint.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_pgName));
+    }
+    if (!m_config.write(home()))
+        throw std::runtime_error("cannot write Server.ini");
+}
+
+ScratchDatabase::~ScratchDatabase()
+{
+    if (m_backend == Backend::PostgreSQL) {
+        ConnectionParams admin = ConnectionParams::fromConfig(m_config, home());
+        admin.database = QStringLiteral("postgres");
+        Database maint(admin);
+        if (maint.open()) {
+            try {
+                maint.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            } catch (...) {
+            }
+        }
+    }
+}
+
+QString ScratchDatabase::home() const
+{
+    return withTrailingSlash(m_dir.path());
+}
+
+ConnectionParams ScratchDatabase::params() const
+{
+    return ConnectionParams::fromConfig(m_config, home());
+}
+
+std::unique_ptr<Database> ScratchDatabase::connect() const
+{
+    auto db = std::make_unique<Database>(params());
+    QString err;
+    if (!db->open(&err))
+        throw std::runtime_error(("cannot open the scratch database: " + err).toStdString());
+    return db;
+}
+
+} // namespace modista::test

@@ -1,0 +1,77 @@
+#pragma once
+#include "Database.h"
+#include "Prompter.h"
+#include "ServerConfig.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace modista::test {
+
+// Answers every dialog from a script and remembers what was shown.
+class ScriptedPrompter : public Prompter {
+public:
+    ScriptedPrompter();
+    ~ScriptedPrompter() override;
+
+    struct Shown {
+        QString caption, text;
+        Icon icon;
+    };
+    std::vector<Shown> shown;
+    std::deque<int> answers;       // for questions; unscripted ones answer Cancel
+    std::deque<QString> inputs;    // for input boxes; unscripted ones are cancelled
+    std::deque<QString> fileNames; // for file dialogs; unscripted ones are cancelled
+    int unscripted = 0;
+
+    QStringList texts() const;
+    QString lastText() const { return shown.empty() ? QString() : shown.back().text; }
+
+    int message(const QString &caption, const QString &text, Icon icon, Buttons buttons) override;
+    bool inputText(const QString &caption, const QString &prompt, QString *text, bool password) override;
+    QString saveFileName(const QString &caption, const QString &filter, const QString &dir) override;
+    QString openFileName(const QString &caption, const QString &filter, const QString &dir) override;
+
+private:
+    Prompter *m_previous;
+};
+
+enum class Backend { SQLite, PostgreSQL };
+std::string backendName(Backend b);
+// SQLite always; PostgreSQL when MODISTA_TEST_PG names a server.
+std::vector<Backend> availableBackends();
+
+// A brand-new empty database and a workstation folder whose Server.ini
+// points at it; dropped again at the end of the test.
+class ScratchDatabase {
+public:
+    explicit ScratchDatabase(Backend backend);
+    ~ScratchDatabase();
+    Backend backend() const { return m_backend; }
+    QString home() const; // with trailing "/"
+    ServerConfig config() const { return m_config; }
+    ConnectionParams params() const;
+    std::unique_ptr<Database> connect() const;
+
+private:
+    Backend m_backend;
+    QTemporaryDir m_dir;
+    ServerConfig m_config;
+    QString m_pgName;
+};
+
+// Parsed MODISTA_TEST_PG ("host=... port=... user=... password=...").
+ServerConfig pgServerFromEnv();
+
+inline constexpr const char *kAdminPassword = "Adm1n-pass";
+
+} // namespace modista::test
+
+// gtest parameter printing
+namespace modista::test {
+inline void PrintTo(Backend b, std::ostream *os) { *os << backendName(b); }
+} // namespace modista::test
