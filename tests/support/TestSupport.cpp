@@ -169,3 +169,23 @@ std::unique_ptr<Database> ScratchDatabase::connect() const
 }
 
 } // namespace modista::test
+
+#include "ModuleCatalog.h"
+#include "SchemaInstaller.h"
+
+namespace modista::test {
+
+void installWithAdmin(Database &db, const ModuleCatalog &catalog)
+{
+    installSchema(db, catalog);
+    ensureAdministrator(db, QString::fromLatin1(kAdminPassword));
+}
+
+void installCore(Database &db)
+{
+    ModuleCatalog c;
+    c.add(coreModule());
+    installWithAdmin(db, c);
+}
+
+} // namespace modista::test

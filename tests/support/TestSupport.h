@@ -75,3 +75,14 @@ inline constexpr const char *kAdminPassword = "Adm1n-pass";
 namespace modista::test {
 inline void PrintTo(Backend b, std::ostream *os) { *os << backendName(b); }
 } // namespace modista::test
+
+namespace modista {
+class ModuleCatalog;
+}
+
+namespace modista::test {
+// The schema of `catalog` plus the administrator (password kAdminPassword).
+void installWithAdmin(Database &db, const ModuleCatalog &catalog);
+// Just the core tables, for tests of the shell and the runtime.
+void installCore(Database &db);
+} // namespace modista::test

@@ -33,6 +33,7 @@ public:
     int rowCount() const override { return int(m_rows.size()); }
     QStringList fieldNames() const override { return m_fields; }
     QVariant value(int row, int field) const override;
+    using ReportDataSource::value;
 
 private:
     QStringList m_fields;
@@ -52,6 +53,7 @@ public:
     int rowCount() const override;
     QStringList fieldNames() const override;
     QVariant value(int row, int field) const override;
+    using ReportDataSource::value;
 
 private:
     void fetchAll() const;

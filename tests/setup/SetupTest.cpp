@@ -1,0 +1,142 @@
+#include "ModuleCatalog.h"
+#include "PubClass.h"
+#include "Setup.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace modista;
+using namespace modista::test;
+
+class SetupTest : public ::testing::TestWithParam<Backend> {
+protected:
+    ScratchDatabase scratch{GetParam()};
+    SetupOptions options()
+    {
+        SetupOptions o;
+        o.home = scratch.home();
+        return o;
+    }
+    QString snapshot(Database &db)
+    {
+        QStringList parts;
+        for (const char *t : {"Users", "FormInfo", "QX", "SysGrid", "FR", "ChangGuiXinXi", "SchemaVersion"})
+            parts << QString::fromLatin1(t) + "=" + db.scalar(QString("select count(*) from %1").arg(t)).toString();
+        parts << db.scalar("select PassW from Users where UserID='admin'").toString();
+        return parts.join(' ');
+    }
+};
+
+TEST_P(SetupTest, CreatesOnceThenChangesNothing)
+{
+    const SetupResult first = runSetup(options(), builtinModules());
+    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    EXPECT_TRUE(first.adminCreated);
+    EXPECT_EQ(first.generatedPassword.size(), 12);
+    EXPECT_GT(first.report.migrations, 0);
+    EXPECT_TRUE(QFileInfo::exists(scratch.home() + "DB.db"));
+
+    auto db = scratch.connect();
+    // every dispatchable module is registered under its menu caption
+    for (auto [id, name] : {std::pair{"Stor005", "入仓单"}, {"Sale005", "生产单"}, {"Ctrl14", "操作日志"}, {"WW52", "加工进度查询"}})
+        EXPECT_EQ(db->scalar("select FormName from FormInfo where FormID=?", {id}).toString(), QString::fromUtf8(name));
+    EXPECT_GE(db->scalar("select count(*) from FormInfo").toInt(), 82);
+    EXPECT_EQ(db->scalar("select count(*) from QX where UserID='admin'").toInt(),
+              db->scalar("select count(*) from FormInfo").toInt());
+    EXPECT_EQ(db->scalar("select count(*) from QX where UserID='admin' and (ShowYN+NewYN+EditYN+PrintYN+ExportYN+"
+                         "ShenHeYN+SQYN+ControlYN) <> 8").toInt(), 0);
+    QSqlQuery admin = db->exec("select UserName, LB, DengJi, PriceYN, ShouQuanYN, PassW from Users");
+    ASSERT_TRUE(admin.next());
+    EXPECT_EQ(admin.value(0).toString(), "Administrator");
+    EXPECT_EQ(admin.value(1).toInt(), 8);
+    EXPECT_EQ(admin.value(2).toInt(), 1);
+    EXPECT_EQ(admin.value(3).toInt(), 1);
+    EXPECT_EQ(admin.value(4).toInt(), 1);
+    EXPECT_FALSE(admin.value(5).toString().contains(first.generatedPassword)) << "the password is stored hashed";
+    EXPECT_FALSE(admin.next());
+    EXPECT_EQ(db->scalar("select count(*) from ChangGuiXinXi").toInt(), 1);
+    EXPECT_EQ(db->scalar("select count(*) from vUseLog").toInt(), 0);
+
+    const QString before = snapshot(*db);
+    const SetupResult second = runSetup(options(), builtinModules());
+    ASSERT_TRUE(second.ok) << second.error.toStdString();
+    EXPECT_EQ(second.report.changes(), 0);
+    EXPECT_FALSE(second.adminCreated);
+    EXPECT_TRUE(second.generatedPassword.isEmpty());
+    EXPECT_EQ(snapshot(*db), before);
+
+    TMyPubClass pub(scratch.connect(), scratch.home());
+    EXPECT_TRUE(pub.login("admin", first.generatedPassword));
+}
+
+TEST_P(SetupTest, FillsOnlyWhatAModuleAddsLater)
+{
+    ASSERT_TRUE(runSetup(options(), builtinModules()).ok);
+    auto db = scratch.connect();
+    db->exec("update FormInfo set Caption=? where FormID='Stor005'", {"我的入仓单"});
+
+    ModuleCatalog later = builtinModules();
+    ModuleDef extra;
+    extra.name = "extra";
+    extra.migrations << Migration::statements(1, {"CREATE TABLE ExtraDoc (SNO VARCHAR(20) PRIMARY KEY, Qty {MONEY})"});
+    FormInfoRow row;
+    row.FormID = "Stor005";
+    row.FormName = "入仓单";
+    row.Caption = "入仓单(新)";
+    row.TBName1 = "ExtraDoc";
+    row.XNOStyle = 2;
+    extra.forms << row;
+    extra.workTables << "ExtraDoc";
+    later.add(extra);
+    SetupOptions o = options();
+    const SetupResult r = runSetup(o, later);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.report.migrations, 1);
+    EXPECT_EQ(r.report.formsFilled, 1);
+    EXPECT_EQ(db->scalar("select Caption from FormInfo where FormID='Stor005'").toString(), "我的入仓单");
+    EXPECT_EQ(db->scalar("select TBName1 from FormInfo where FormID='Stor005'").toString(), "ExtraDoc");
+    EXPECT_EQ(db->scalar("select XNOStyle from FormInfo where FormID='Stor005'").toInt(), 2);
+    LocalStore local(scratch.home() + "DB.db");
+    ASSERT_TRUE(local.open());
+    EXPECT_TRUE(local.db().tableExists("ExtraDoc"));
+}
+
+TEST_P(SetupTest, GivenPasswordIsUsedAndCanBeReset)
+{
+    SetupOptions o = options();
+    o.adminPassword = "first-pw";
+    ASSERT_TRUE(runSetup(o, builtinModules()).ok);
+    o.adminPassword = "second-pw";
+    const SetupResult r = runSetup(o, builtinModules());
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.generatedPassword.isEmpty());
+    TMyPubClass pub(scratch.connect(), scratch.home());
+    EXPECT_FALSE(pub.login("admin", "first-pw"));
+    EXPECT_TRUE(pub.login("admin", "second-pw"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SetupTest, ::testing::ValuesIn(availableBackends()),
+                         [](const auto &info) { return backendName(info.param); });
+
+TEST(SetupPostgres, CreatesTheDatabaseNamedInServerIni)
+{
+    if (qEnvironmentVariableIsEmpty("MODISTA_TEST_PG"))
+        GTEST_SKIP() << "no PostgreSQL";
+    QTemporaryDir home;
+    ServerConfig cfg = pgServerFromEnv();
+    cfg.database = QString("modista_setup_%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(cfg.write(home.path()));
+    SetupOptions o;
+    o.home = home.path();
+    o.adminPassword = "pw";
+    const SetupResult r = runSetup(o, builtinModules());
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.databaseCreated);
+    ConnectionParams admin = ConnectionParams::fromConfig(cfg, home.path());
+    admin.database = "postgres";
+    Database maint(admin);
+    ASSERT_TRUE(maint.open());
+    maint.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(cfg.database));
+}
