@@ -190,7 +190,7 @@ private:
         m_doc.m_pages.append(RenderedPage());
         ++m_pageNo;
         m_y = m_t->page.marginTop;
-        //MUT m_pageRows.clear();
+        m_pageRows.clear();
         m_pageStartPlaced = m_placed;
         m_bodyPlaced = false;
         if (!withHeaders) return;

@@ -35,6 +35,8 @@ struct Shape {
     bool newPagePerGroup;
 };
 
+void PrintTo(const Shape &s, std::ostream *os) { *os << s.what; }
+
 // An A5 list with groups, page totals, carried totals and repeated headers.
 ReportTemplate fixtureTemplate(const Shape &s) {
     ReportTemplate t;
