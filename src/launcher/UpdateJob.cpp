@@ -241,7 +241,7 @@ void UpdateJob::copyChunk()
 void UpdateJob::commit()
 {
     m_source.close();
-    if (false) {
+    if (m_hash.result().toHex() != m_expected) {
         fail(UpdateOutcome::HashMismatch, QString::fromLatin1(m_hash.result().toHex()));
         return;
     }
