@@ -1,0 +1,80 @@
+#pragma once
+#include "ModuleHost.h"
+#include "Navigation.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+namespace modista {
+
+class TMyPubClass;
+
+// The frame all modules run in: title band, group buttons, navigation pages,
+// the main menu, and a tab per open module along the bottom.
+class TMainForm : public QMainWindow, public ModuleHost {
+    Q_OBJECT
+public:
+    TMainForm(TMyPubClass &pub, const FormRegistry &forms, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    TMyPubClass &pub() override { return m_pub; }
+    bool CheckRightByName(const QString &caption);
+    bool CheckRightByID(const QString &formId) override;
+    void DispatchForm();
+    QWidget *OpenModule(const QString &formId);
+    void FindTab(const QString &caption) override;
+    void CloseTab(const QString &caption) override;
+    void closeModule(QWidget *form) override;
+    bool RestoreDatabase(const QString &fileName);
+
+    void ShowUForm(const QString &caption);
+    void ShowDForm(const QString &caption);
+    void selectGroup(int index);
+
+    QString CurrentFormID() const { return m_currentFormId; }
+    QStringList SizeList() const { return m_sizeList; }
+    QStringList tabCaptions() const;
+    int activeTab() const;
+    QWidget *moduleForm(const QString &formId) const { return m_modules.value(formId.trimmed().toLower()); }
+    QWidget *currentClientWidget() const;
+    int groupCount() const;
+    // Reloads the company row (title, English name, size list).
+    void loadCompanyInfo();
+    // Runs the exit dialog; true when the program is to end.
+    bool runExitDialog();
+
+signals:
+    void exitRequested();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void buildUi();
+    void buildMenus();
+    QWidget *buildGroupPage(const NavGroup &group, int index);
+    void showModuleWidget(QWidget *w);
+    void onTabChanged(int index);
+
+    TMyPubClass &m_pub;
+    const FormRegistry &m_forms;
+    QString m_currentFormId;
+    QStringList m_sizeList;
+    QString m_sizeText;
+    QLabel *m_title = nullptr;
+    QStackedWidget *m_client = nullptr; // navigation pages and module forms
+    QStackedWidget *m_pages = nullptr;  // the five group pages
+    QTabBar *m_tabs = nullptr;
+    QList<QPushButton *> m_groupButtons;
+    QHash<QString, QPointer<QWidget>> m_modules;
+    bool m_syncingTabs = false;
+};
+
+} // namespace modista

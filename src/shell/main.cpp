@@ -1,0 +1,106 @@
+#include "Enter.h"
+#include "Forms.h"
+#include "MainFrm.h"
+#include "MessageCatalogue.h"
+#include "ModuleCatalog.h"
+#include "ModuleHost.h"
+#include "Prompter.h"
+#include "PubClass.h"
+#include "StartUp.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QSplashScreen>
+#include <QThread>
+#include <QTimer>
+
+using namespace modista;
+
+static QPixmap splashPicture()
+{
+    QPixmap pm(480, 220);
+    pm.fill(QColor(0x1f, 0x5f, 0xa8));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    f.setPixelSize(36);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 50, 480, 60), Qt::AlignCenter, QStringLiteral("Modista"));
+    f.setPixelSize(20);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(QRect(0, 115, 480, 40), Qt::AlignCenter, QStringLiteral("服装生产管理系统"));
+    f.setPixelSize(13);
+    p.setFont(f);
+    p.drawText(QRect(0, 180, 470, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("正在连接数据库…"));
+    return pm;
+}
+
+int main(int argc, char **argv)
+{
+    QElapsedTimer started;
+    started.start();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Modista"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Modista 服装生产管理系统"));
+    installChineseFonts();
+
+    QCommandLineParser parser;
+    QCommandLineOption home(QStringLiteral("home"), QStringLiteral("工作站文件夹"), QStringLiteral("DIR"));
+    parser.addOption(home);
+    parser.addHelpOption();
+    parser.process(app);
+
+    QSplashScreen splash(splashPicture());
+    splash.show();
+    app.processEvents();
+
+    const QString appFolder = resolveAppFolder(parser.value(home), QCoreApplication::applicationDirPath());
+    ServerConfig config;
+    if (!QFileInfo::exists(appFolder + QString::fromLatin1(kServerIni)) || !ServerConfig::read(appFolder, &config)) {
+        splash.close();
+        prompter().message(QStringLiteral("Wrong:"), QStringLiteral("Not Founded ServerInfo，Can not Connection The Server！"),
+                           Prompter::Icon::Error, Prompter::Buttons::Ok);
+        return 1;
+    }
+    if (!CheckServerDatabase(config, appFolder)) {
+        startSetupProgram(appFolder);
+        splash.close();
+        ShowMsg(-6);
+        return 1;
+    }
+    const QString skin = loadSkin(appFolder);
+    if (!skin.isEmpty())
+        app.setStyleSheet(skin);
+
+    TMyPubClass pub(config, appFolder);
+    if (!pub.Connected())
+        return 1;
+    builtinModules().registerProcedures(pub.procedures());
+    FormRegistry forms;
+    registerBuiltinForms(forms);
+
+    TEnterForm login(pub, config.host);
+    if (qEnvironmentVariableIsSet("MODISTA_STARTUP_TIMING"))
+        QTimer::singleShot(0, &login, [&] {
+            qInfo("login window after %lld ms", static_cast<long long>(started.elapsed()));
+        });
+    QTimer::singleShot(1200, &splash, &QSplashScreen::close);
+    splash.finish(&login);
+    if (login.exec() != QDialog::Accepted || !login.succeeded())
+        return 0;
+
+    TMainForm main(pub, forms);
+    QObject::connect(&main, &TMainForm::exitRequested, &app, &QApplication::quit);
+    // without a window manager (a bare X server) maximising does nothing
+    main.setGeometry(main.screen()->availableGeometry());
+    main.showMaximized();
+    return app.exec();
+}
