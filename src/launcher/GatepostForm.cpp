@@ -52,7 +52,7 @@ QLabel *makeLine(QWidget *parent, const QString &text, const char *role)
 } // namespace
 
 GatepostForm::GatepostForm(const QString &appFolder, GatepostTimings timings, QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_appFolder(withTrailingSlash(appFolder))
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_appFolder(withTrailingSlash(appFolder)), m_timings(timings)
 {
     setWindowTitle(QStringLiteral("Gatepost"));
     setFixedSize(576, 267);
@@ -183,7 +183,8 @@ void GatepostForm::copyStep()
     qWarning("gatepost: update not installed: %s (%s)", qPrintable(r.english()), qPrintable(r.detail));
     setUpdatingLines(QStringLiteral("Update not installed: %1. Starting the current version.").arg(r.english()),
                      QStringLiteral("未能更新：%1，启动原程序").arg(r.chinese()));
-    m_timer4->start();
+    // Long enough to read the reason before the program covers the window.
+    m_timer4->start(3 * m_timings.launch);
 }
 
 void GatepostForm::launchAndClose()

@@ -51,6 +51,7 @@ private:
     void setUpdatingLines(const QString &english, const QString &chinese);
 
     QString m_appFolder;
+    GatepostTimings m_timings;
     LauncherSettings m_settings;
     bool m_needUpdate = false;
     bool m_launched = false;
