@@ -82,13 +82,16 @@ void Station::openToOthers() const
 
 QStringList Station::launches(int timeoutMs) const
 {
-    QFile f(root() + QStringLiteral("/launched.txt"));
-    for (int waited = 0; !f.exists() && waited < timeoutMs; waited += 20)
+    QByteArray text;
+    for (int waited = 0;; waited += 20) {
+        QFile f(root() + QStringLiteral("/launched.txt"));
+        if (f.open(QIODevice::ReadOnly))
+            text = f.readAll();
+        if ((!text.isEmpty() && text.endsWith('\n')) || waited >= timeoutMs)
+            break;
         QThread::msleep(20);
-    QThread::msleep(50); // let the writer finish its line
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QStringList Station::leftovers() const
