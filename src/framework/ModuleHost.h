@@ -2,9 +2,11 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
+class QAbstractItemModel;
 
 namespace modista {
 
@@ -21,6 +23,21 @@ public:
     virtual void CloseTab(const QString &caption) = 0;
     // A module form closing: hidden, its tab removed; it lives on for the next opening.
     virtual void closeModule(QWidget *form) = 0;
+
+    // Printing through the stored templates; names and values are the
+    // form's report variables, index for index.
+    virtual void PreviewFormReport(const QString &formId, QAbstractItemModel *data, const QStringList &names,
+                                   const QStringList &values)
+    {
+        Q_UNUSED(formId) Q_UNUSED(data) Q_UNUSED(names) Q_UNUSED(values)
+    }
+    // mode 0 edits the current template, 1 makes a new one
+    virtual void DesignFormReport(const QString &formId, QAbstractItemModel *data, int mode)
+    {
+        Q_UNUSED(formId) Q_UNUSED(data) Q_UNUSED(mode)
+    }
+    virtual void ManageFormReports(const QString &formId) { Q_UNUSED(formId) }
+    virtual void ShowHelpTopic(const QString &topic) { Q_UNUSED(topic) }
 };
 
 using FormFactory = std::function<QWidget *(ModuleHost &host, const QString &formId, QWidget *parent)>;

@@ -1,0 +1,345 @@
+#include "BaseFrm.h"
+#include "GridLayout.h"
+#include "IniFile.h"
+#include "MessageCatalogue.h"
+#include "Numbering.h"
+#include "PubClass.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace modista {
+
+TBaseForm::TBaseForm(ModuleHost &host, QWidget *parent) : QWidget(parent), m_host(host)
+{
+    resize(728, 509);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    buildActions();
+    buildMenu();
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->setIconSize(QSize(20, 20));
+    outer->setMenuBar(MainMenu1);
+    outer->addWidget(ToolBar1);
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(6, 4, 6, 4);
+    m_body->setSpacing(4);
+    outer->addLayout(m_body, 1);
+    QApplication::instance()->installEventFilter(this);
+}
+
+TBaseForm::~TBaseForm() = default;
+
+TMyPubClass &TBaseForm::pub()
+{
+    return m_host.pub();
+}
+
+Database &TBaseForm::db()
+{
+    return m_host.pub().BaseDB();
+}
+
+void TBaseForm::buildActions()
+{
+    struct Def { QAction *FormActions::*member; const char *name; const char *caption; };
+    static const Def defs[] = {
+        {&FormActions::LoadFirst, "LoadFirst", "最前"},        {&FormActions::LoadPrior, "LoadPrior", "上一"},
+        {&FormActions::LoadNext, "LoadNext", "下一"},          {&FormActions::LoadLast, "LoadLast", "最后"},
+        {&FormActions::FileFind, "FileFind", "查找"},          {&FormActions::FileCut, "FileCut", "删除单行"},
+        {&FormActions::FileDelete, "FileDelete", "删除"},      {&FormActions::FileEdit, "FileEdit", "编辑"},
+        {&FormActions::FileCancle, "FileCancle", "放弃"},      {&FormActions::FileCopy, "FileCopy", "复制"},
+        {&FormActions::FileClose, "FileClose", "关闭"},        {&FormActions::FileNew, "FileNew", "新增"},
+        {&FormActions::FileSave, "FileSave", "保存"},          {&FormActions::FilePrint, "FilePrint", "打印"},
+        {&FormActions::FrmHelp, "FrmHelp", "帮助"},            {&FormActions::FilePrinterSetup, "FilePrinterSetup", "打印机设置"},
+        {&FormActions::PrintDesign, "PrintDesign", "打印格式设计"}, {&FormActions::PrintAdd, "PrintAdd", "增加打印格式"},
+        {&FormActions::PrintADM, "PrintADM", "打印格式选择"},  {&FormActions::FormADM, "FormADM", "表格栏位编辑"},
+        {&FormActions::FormShenHe, "FormShenHe", "审核"},      {&FormActions::FormShenHeRe, "FormShenHeRe", "反审核"},
+        {&FormActions::FormShouQuan, "FormShouQuan", "授权"},  {&FormActions::FormDefaultValue, "FormDefaultValue", "界面属性设置"},
+        {&FormActions::fileImport, "fileImport", "引入"},      {&FormActions::fileExport, "fileExport", "导出"},
+    };
+    for (const Def &d : defs) {
+        auto *a = new QAction(QString::fromUtf8(d.caption), this);
+        a->setObjectName(QString::fromLatin1(d.name));
+        a->setEnabled(false);
+        act.*(d.member) = a;
+        m_actions.insert(a->objectName(), a);
+    }
+    bind(act.FileEdit, [this] { WriteUseLog(pub().Actions.modify); });
+    bind(act.FileClose, [this] { close(); });
+    bind(act.FileNew, [this] { WriteUseLog(pub().Actions.add); });
+    bind(act.FilePrint, [this] {
+        DoPrint();
+        WriteUseLog(pub().Actions.print);
+    });
+    bind(act.FrmHelp, [this] { ShowHelp(); });
+    bind(act.FilePrinterSetup, [this] { PrinterSetup(); });
+    bind(act.PrintDesign, [this] {
+        DesignReport();
+        WriteUseLog(pub().Actions.designPrint);
+    });
+    bind(act.PrintAdd, [this] {
+        AddReport();
+        WriteUseLog(pub().Actions.designPrint);
+    });
+    bind(act.PrintADM, [this] { ManageReports(); });
+    bind(act.FormADM, [this] {
+        if (checkRight(Power && Power->ControlYN))
+            EditGridLayout();
+    });
+    bind(act.FormDefaultValue, [] {});
+    bind(act.fileImport, [this] { DoImport(); });
+    bind(act.fileExport, [this] {
+        DoExport();
+        WriteUseLog(pub().Actions.exportGrid);
+    });
+}
+
+void TBaseForm::buildMenu()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setNativeMenuBar(false);
+    auto add = [this](const char *name, const char *caption, std::initializer_list<QAction *> entries) {
+        QMenu *m = MainMenu1->addMenu(QString::fromUtf8(caption));
+        m->setObjectName(QString::fromLatin1(name));
+        for (QAction *a : entries) {
+            if (a)
+                m->addAction(a);
+            else
+                m->addSeparator();
+        }
+        return m;
+    };
+    add("mmFile", "文件", {act.FileNew, act.FileSave, act.FilePrint, act.FilePrinterSetup, nullptr, act.PrintDesign,
+                           act.PrintAdd, act.PrintADM, nullptr, act.FileClose});
+    add("mmEdit", "编辑", {act.FileEdit, act.FileCancle, act.FileCopy});
+    add("mmFind", "查找", {act.LoadFirst, act.LoadPrior, act.LoadNext, act.LoadLast, nullptr, act.FileFind});
+    add("mmADM", "管理", {act.fileImport, act.fileExport, act.FormShenHe, act.FormShenHeRe, act.FileDelete, nullptr,
+                          act.FormADM, act.FormDefaultValue});
+    add("mmHelp", "帮助", {act.FrmHelp});
+}
+
+void TBaseForm::bind(QAction *a, std::function<void()> handler)
+{
+    disconnect(a, &QAction::triggered, nullptr, nullptr);
+    connect(a, &QAction::triggered, this, [h = std::move(handler)] { h(); });
+    m_bound.insert(a);
+    a->setEnabled(true);
+}
+
+void TBaseForm::enable(QAction *a, bool on)
+{
+    a->setEnabled(on && m_bound.contains(a));
+}
+
+bool TBaseForm::checkRight(bool flag) const
+{
+    if (!flag)
+        ShowMsg(0);
+    return flag;
+}
+
+void TBaseForm::LoadCaptions()
+{
+    const IniFile ini = IniFile::load(pub().LanguageFile);
+    for (QMenu *m : MainMenu1->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (m->objectName().startsWith(QLatin1String("mm")))
+            m->setTitle(ini.value(QStringLiteral("FrmMM"), m->objectName(), m->objectName()));
+    }
+}
+
+int TBaseForm::GetStyle()
+{
+    return Info ? Info->Style : 0;
+}
+
+void TBaseForm::LoadPower()
+{
+    Power = std::make_unique<TFPower>(db(), pub().UserID, FormID);
+}
+
+void TBaseForm::ShowHelp()
+{
+    m_host.ShowHelpTopic(FormID);
+}
+
+void TBaseForm::DoPrint()
+{
+    checkRight(Power && Power->PrintYN);
+}
+
+void TBaseForm::PrinterSetup()
+{
+    m_host.ShowHelpTopic(QString()); // replaced once printing is bound
+}
+
+void TBaseForm::DesignReport()
+{
+    checkRight(Power && Power->ControlYN);
+}
+
+void TBaseForm::AddReport()
+{
+    checkRight(Power && Power->ControlYN);
+}
+
+void TBaseForm::ManageReports()
+{
+    if (checkRight(Power && Power->ControlYN))
+        m_host.ManageFormReports(FormID);
+}
+
+void TBaseForm::DoImport()
+{
+    checkRight(Power && Power->NewYN);
+}
+
+void TBaseForm::DoExport()
+{
+    checkRight(Power && Power->ExportYN);
+}
+
+QString TBaseForm::GetNewSNO()
+{
+    const NumberResult r = nextDocumentNumber(db(), *Info, pub().WorkDate);
+    if (r.message)
+        ShowMsg(r.message);
+    return r.number;
+}
+
+void TBaseForm::InitForm()
+{
+    Info = std::make_unique<TFrmInfo>(db(), FormID);
+    if (Info->Style != 0)
+        GetStyle();
+    if (Info->Style == 2 && pub().UserGrade == 2)
+        LimitForUserLevel();
+    LoadPower();
+    setWindowTitle(Info->Caption);
+    setReportVar(0, QStringLiteral("PrintTitle"), Info->Caption);
+    setReportVar(1, QStringLiteral("Writer"), pub().UserName);
+}
+
+void TBaseForm::SetBrowseMode(bool browse)
+{
+    for (QAction *a : {act.FileNew, act.FileDelete, act.FileEdit, act.FileCopy, act.LoadFirst, act.LoadPrior,
+                       act.LoadNext, act.LoadLast, act.FileFind, act.FilePrint, act.FileClose})
+        enable(a, browse);
+    for (QAction *a : {act.FileCancle, act.FileCut, act.FileSave})
+        enable(a, !browse);
+}
+
+void TBaseForm::LoadGridLayout(const QString &gridName, QTableView *grid)
+{
+    ApplyGridLayout(db(), FormID, gridName, pub().ShowPrices, Info ? Info->PointLength : 2, grid);
+}
+
+void TBaseForm::WriteUseLog(const QString &action, const QString &sno)
+{
+    try {
+        pub().WriteUseLog(action, Info && !Info->FormID.isEmpty() ? Info->FormID : FormID, sno);
+    } catch (const DbError &) {
+        ShowMsg(24);
+    }
+}
+
+void TBaseForm::setReportVar(int index, const QString &name, const QString &value)
+{
+    if (index < 0 || index >= kReportVars)
+        return;
+    ReportVarNames[index] = name;
+    ReportVarValues[index] = value;
+}
+
+QStringList TBaseForm::reportNames() const
+{
+    return QStringList(ReportVarNames.begin(), ReportVarNames.end());
+}
+
+QStringList TBaseForm::reportValues() const
+{
+    return QStringList(ReportVarValues.begin(), ReportVarValues.end());
+}
+
+QAction *TBaseForm::addToolButton(QAction *a)
+{
+    ToolBar1->addAction(a);
+    return a;
+}
+
+void TBaseForm::addToolSeparator()
+{
+    ToolBar1->addSeparator();
+}
+
+bool TBaseForm::previewKey(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    // Enter walks to the next edit box instead of reaching it
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        QWidget *f = QApplication::focusWidget();
+        if (qobject_cast<QLineEdit *>(f) || qobject_cast<QComboBox *>(f) || qobject_cast<QAbstractSpinBox *>(f)) {
+            if (f->property("enterRuns").isValid())
+                return false;
+            focusNextChild();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TBaseForm::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress || !isVisible())
+        return false;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || (w != this && !isAncestorOf(w)))
+        return false;
+    // the application filter sees the event once per widget up the chain;
+    // act only for the widget that has the focus
+    if (w != QApplication::focusWidget() && !(w == this && !QApplication::focusWidget()))
+        return false;
+    return previewKey(static_cast<QKeyEvent *>(e));
+}
+
+void TBaseForm::closeEvent(QCloseEvent *e)
+{
+    e->ignore();
+    emit formClosed();
+    m_host.closeModule(this);
+}
+
+TBaseCtrlForm::TBaseCtrlForm(ModuleHost &host, QWidget *parent) : TBaseForm(host, parent)
+{
+    // only close, save and help are shown on operation windows
+    for (QMenu *m : MainMenu1->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+        if (m->objectName() != QLatin1String("mmFile") && m->objectName() != QLatin1String("mmHelp"))
+            m->menuAction()->setVisible(false);
+    addToolButton(act.FileClose);
+    addToolSeparator();
+    addToolButton(act.FileSave);
+}
+
+void TBaseCtrlForm::InitForm()
+{
+    LoadCaptions();
+    TBaseForm::InitForm();
+}
+
+} // namespace modista

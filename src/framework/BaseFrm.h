@@ -1,0 +1,121 @@
+#pragma once
+#include "FormInfo.h"
+#include "ModuleHost.h"
+
+#include <QHash>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenuBar;
+class QTableView;
+class QToolBar;
+class QVBoxLayout;
+
+namespace modista {
+
+class TMyPubClass;
+class Database;
+
+// The action set every module window shares, by the names module forms bind to.
+struct FormActions {
+    QAction *LoadFirst, *LoadPrior, *LoadNext, *LoadLast, *FileFind, *FileCut, *FileDelete, *FileEdit, *FileCancle,
+        *FileCopy, *FileClose, *FileNew, *FileSave, *FilePrint, *FrmHelp, *FilePrinterSetup, *PrintDesign, *PrintAdd,
+        *PrintADM, *FormADM, *FormShenHe, *FormShenHeRe, *FormShouQuan, *FormDefaultValue, *fileImport, *fileExport;
+};
+
+// Root of the data-entry and list windows: actions and menus, metadata and
+// rights of its FormID, report variables, numbering and the operation log.
+class TBaseForm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kReportVars = 37;
+
+    TBaseForm(ModuleHost &host, QWidget *parent = nullptr);
+    ~TBaseForm() override;
+
+    ModuleHost &host() { return m_host; }
+    TMyPubClass &pub();
+    Database &db();
+
+    void SetFormID(const QString &id) { FormID = id; }
+    QString FormID;
+    std::array<QString, kReportVars> ReportVarNames, ReportVarValues;
+    QString SqlHead, SqlSelect, SqlWhere, SqlOrder;
+    std::unique_ptr<TFormPower> Power;
+    std::unique_ptr<TFormInfo> Info;
+
+    FormActions act{};
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    QMenuBar *MainMenu1 = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+
+    // Virtual operations, in the order the subclasses override them.
+    virtual void LoadCaptions();
+    virtual int GetStyle();
+    virtual void LimitForUserLevel() {}
+    virtual void LoadPower();
+    virtual void ShowHelp();
+    virtual void DoPrint();
+    virtual void PrinterSetup();
+    virtual void DesignReport();
+    virtual void AddReport();
+    virtual void ManageReports();
+    virtual void DoImport();
+    virtual void DoExport();
+    virtual void EditGridLayout() {}
+    // Empty with message 4 or 5 shown when the series cannot go on.
+    virtual QString GetNewSNO();
+    virtual void InitForm();
+    virtual void SetBrowseMode(bool browse);
+
+    void LoadGridLayout(const QString &gridName, QTableView *grid);
+    // A failed insert shows message 24; the action that logged stands.
+    void WriteUseLog(const QString &action, const QString &sno = {});
+    // Binds a handler; an action nobody binds stays disabled.
+    void bind(QAction *a, std::function<void()> handler);
+    bool isBound(QAction *a) const { return m_bound.contains(a); }
+    // Enables a bound action (unbound ones stay off).
+    void enable(QAction *a, bool on);
+    // Checks a right and shows message 0 when it is missing.
+    bool checkRight(bool flag) const;
+    QStringList reportNames() const;
+    QStringList reportValues() const;
+    void setReportVar(int index, const QString &name, const QString &value);
+
+    // Where subclasses put their panels and grids, under the toolbar.
+    QVBoxLayout *body() const { return m_body; }
+
+signals:
+    void formClosed();
+
+protected:
+    // Keys seen before the focused control gets them; true swallows the key.
+    virtual bool previewKey(QKeyEvent *e);
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    QAction *addToolButton(QAction *a);
+    void addToolSeparator();
+
+private:
+    void buildActions();
+    void buildMenu();
+    ModuleHost &m_host;
+    QHash<QString, QAction *> m_actions;
+    QSet<QAction *> m_bound;
+    QVBoxLayout *m_body = nullptr;
+};
+
+// Root of the operation windows (closing, backup, user administration): the
+// same actions on a smaller scale, no numbering, no report variables.
+class TBaseCtrlForm : public TBaseForm {
+    Q_OBJECT
+public:
+    TBaseCtrlForm(ModuleHost &host, QWidget *parent = nullptr);
+    void InitForm() override;
+    void LoadCaptions() override {}
+};
+
+} // namespace modista
