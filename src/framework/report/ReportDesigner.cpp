@@ -776,6 +776,8 @@ ReportDesigner::ReportDesigner(QWidget *parent, ReportUi *ui)
     split->addWidget(m_props);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
+    m_props->setMinimumWidth(320);
+    split->setSizes({900, 360});
     layout->addWidget(split, 1);
 
     connect(m_canvas, &DesignCanvas::objectAdded, this, [this] {

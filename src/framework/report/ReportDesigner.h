@@ -95,7 +95,7 @@ private:
     QPointF snap(const QPointF &p, Qt::KeyboardModifiers mods) const;
 
     TemplateEditor *m_editor;
-    double m_zoom = 1.5;
+    double m_zoom = 1.2;
     int m_pending = -1;
     QString m_pendingSymbology;
     Drag m_drag = Drag::None;

@@ -1,19 +1,21 @@
 // Writes the sample printouts as PDF and times a 1,000-line list.
-// Usage: modista-report-samples OUTDIR
+// Usage: modista-report-samples OUTDIR [--shots]  (--shots also saves the designer and preview as PNG)
 
 #include "PlainListTemplate.h"
 #include "ReportRenderer.h"
+#include "ReportDesigner.h"
+#include "ReportPreview.h"
 #include "SampleTemplates.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTextStream>
 
 using namespace modista::report;
 
 int main(int argc, char **argv) {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(out);
     QTextStream cout(stdout);
@@ -56,6 +58,19 @@ int main(int argc, char **argv) {
         writePdf(doc, out + "/report-1000-lines.pdf", &error);
         cout << "1000 lines: " << doc.pageCount() << " pages, layout " << layoutMs << " ms, total "
              << timer.elapsed() << " ms\n";
+    }
+    if (app.arguments().contains(QStringLiteral("--shots"))) {
+        ReportDesigner designer;
+        designer.resize(1280, 800);
+        designer.setTemplate(note);
+        designer.setDataSources({{kMasterSource, &lines}});
+        designer.editor()->selectObject({4, 2});
+        designer.show();
+        app.processEvents();
+        designer.grab().save(out + "/designer.png");
+        designer.showPreview();
+        app.processEvents();
+        designer.grab().save(out + "/designer-preview.png");
     }
     return 0;
 }
