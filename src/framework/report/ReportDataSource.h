@@ -47,7 +47,9 @@ private:
 // A model that fetches lazily is fetched completely on first use.
 class ItemModelDataSource : public ReportDataSource {
 public:
-    static constexpr int kFieldNameRole = Qt::UserRole + 0x4d46;
+    // The role the grid layout keeps a column's field name under once it
+    // has put a Chinese title in the header.
+    static constexpr int kFieldNameRole = Qt::UserRole + 77;
 
     explicit ItemModelDataSource(QAbstractItemModel *model);
     int rowCount() const override;
