@@ -1,4 +1,6 @@
+#include "DictionaryDefs.h"
 #include "ModuleCatalog.h"
+#include "PrintingModule.h"
 
 namespace modista {
 
@@ -7,6 +9,14 @@ ModuleCatalog builtinModules()
 {
     ModuleCatalog c;
     c.add(coreModule());
+    c.add(commonDialogForms());
+    c.add(catalogueDictionaries());
+    c.add(ordersDictionaries());
+    c.add(outsideDictionaries());
+    c.add(warehouseDictionaries());
+    c.add(payrollDictionaries());
+    c.add(financeDictionaries());
+    c.add(printingModule());
     return c;
 }
 
