@@ -306,15 +306,20 @@ bool TBaseForm::previewKey(QKeyEvent *e)
 
 bool TBaseForm::eventFilter(QObject *watched, QEvent *e)
 {
+    if (e->type() == QEvent::KeyRelease) {
+        m_seenKey = nullptr;
+        return false;
+    }
     if (e->type() != QEvent::KeyPress || !isVisible())
         return false;
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
-    // the application filter sees the event once per widget up the chain;
-    // act only for the widget that has the focus
-    if (w != QApplication::focusWidget() && !(w == this && !QApplication::focusWidget()))
+    // one key press reaches this filter once per widget on its way up, and
+    // the application may pass it twice: act on it only once
+    if (m_seenKey == e)
         return false;
+    m_seenKey = e;
     return previewKey(static_cast<QKeyEvent *>(e));
 }
 

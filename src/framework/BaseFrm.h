@@ -106,6 +106,7 @@ private:
     QHash<QString, QAction *> m_actions;
     QSet<QAction *> m_bound;
     QVBoxLayout *m_body = nullptr;
+    const QEvent *m_seenKey = nullptr;
 };
 
 // Root of the operation windows (closing, backup, user administration): the

@@ -1,0 +1,682 @@
+#include "BFrmMulDataSet.h"
+#include "GridLayout.h"
+#include "MessageCatalogue.h"
+#include "Prompter.h"
+#include "PubClass.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDataWidgetMapper>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+
+namespace modista {
+
+namespace {
+const QString kNotAudited = QStringLiteral("未审核");
+const QString kAudited = QStringLiteral("已审核");
+const QString kUnaudited = QStringLiteral("反审核");
+} // namespace
+
+TBFrmMulDataSetForm::TBFrmMulDataSetForm(ModuleHost &host, QWidget *parent) : TBaseForm(host, parent)
+{
+    resize(800, 600);
+    buildUi();
+}
+
+TBFrmMulDataSetForm::~TBFrmMulDataSetForm() = default;
+
+void TBFrmMulDataSetForm::buildUi()
+{
+    act.FileCut->setText(QStringLiteral("删除"));
+    act.FileDelete->setText(QStringLiteral("整单删除"));
+    FileReflash = new QAction(QStringLiteral("刷新"), this);
+    FileReflash->setObjectName(QStringLiteral("FileReflash"));
+    if (QMenu *edit = MainMenu1->findChild<QMenu *>(QStringLiteral("mmEdit")))
+        edit->addAction(act.FileCut);
+
+    addToolButton(act.FileClose);
+    addToolSeparator();
+    for (QAction *a : {act.LoadFirst, act.LoadPrior, act.LoadNext, act.LoadLast})
+        addToolButton(a);
+    addToolSeparator();
+    for (QAction *a : {act.FileNew, act.FileSave, act.FilePrint, act.FileEdit, act.FileCut, act.FileCancle})
+        addToolButton(a);
+    addToolSeparator();
+    for (QAction *a : {act.FileFind, act.FileCopy, FileReflash})
+        addToolButton(a);
+    addToolSeparator();
+    addToolButton(act.FormShenHe);
+    addToolButton(act.FormShenHeRe);
+    addToolButton(act.FileDelete);
+
+    plMaster = new QWidget(this);
+    plMaster->setObjectName(QStringLiteral("plMaster"));
+    m_masterGrid = new QGridLayout(plMaster);
+    m_masterGrid->setContentsMargins(4, 4, 4, 4);
+    m_masterGrid->setHorizontalSpacing(8);
+    auto *findLabel = new QLabel(QStringLiteral("快速查找"), plMaster);
+    findLabel->setObjectName(QStringLiteral("lbFind"));
+    edtSNOQ = new QLineEdit(plMaster);
+    edtSNOQ->setObjectName(QStringLiteral("edtSNOQ"));
+    edtSNOQ->setToolTip(QStringLiteral("输入完整编号并回车"));
+    edtSNOQ->setPlaceholderText(QStringLiteral("输入完整编号并回车"));
+    edtSNOQ->setProperty("enterRuns", true);
+    findLabel->setBuddy(edtSNOQ);
+    m_masterGrid->addWidget(findLabel, 0, 4, Qt::AlignRight);
+    m_masterGrid->addWidget(edtSNOQ, 0, 5);
+    connect(edtSNOQ, &QLineEdit::returnPressed, this, [this] {
+        if (edtSNOQ->text().trimmed().isEmpty() || !act.FileNew->isEnabled())
+            return;
+        const QString found = FindSNO(0);
+        SetSNO(found);
+        if (!found.isEmpty() && found != (Info ? Info->XNO : QString()))
+            LoadDocument();
+    });
+    body()->addWidget(plMaster);
+
+    DataGrid = new QTableView(this);
+    DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    DataGrid->setAccessibleName(QStringLiteral("明细"));
+    DataGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DataGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    DataGrid->verticalHeader()->setDefaultSectionSize(24);
+    body()->addWidget(DataGrid, 1);
+
+    SumLabel = new QLabel(this);
+    SumLabel->setObjectName(QStringLiteral("SumPL"));
+    body()->addWidget(SumLabel);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setMaximumHeight(80);
+    Memo1->hide();
+    body()->addWidget(Memo1);
+    m_memoTimer = new QTimer(this);
+    m_memoTimer->setInterval(6000);
+    m_memoTimer->setSingleShot(true);
+    connect(m_memoTimer, &QTimer::timeout, Memo1, &QWidget::hide);
+    auto *help = new QLabel(QStringLiteral("快捷键：Esc: 退出  Home: 新增   End: 保存  Delete: 删除  F8: 放弃  F10: 刷新  "
+                                           "F11: 打印设计  F12: 打印"),
+                            this);
+    help->setObjectName(QStringLiteral("lb_Help"));
+    help->setStyleSheet(QStringLiteral("color: #1f5fa8;"));
+    body()->addWidget(help);
+
+    bind(act.FileNew, [this] { NewDocument(); });
+    bind(act.FileEdit, [this] {
+        const bool wasBrowsing = m_browse;
+        EditDocument();
+        if (wasBrowsing && !m_browse)
+            WriteUseLog(pub().Actions.modify, SNO);
+    });
+    bind(act.FileSave, [this] {
+        if (CheckBeforeSave())
+            SaveDocument();
+    });
+    bind(act.FileCancle, [this] { CancelEdit(); });
+    bind(act.FileCopy, [this] { CopyDocument(); });
+    bind(act.FileCut, [this] {
+        const int row = currentLine();
+        if (DetailQuery && row >= 0 && row < DetailQuery->rowCount())
+            DetailQuery->removeRow(row);
+        refreshSums();
+    });
+    bind(act.FileDelete, [this] { DeleteDocument(); });
+    const QAction *nav[] = {act.LoadFirst, act.LoadPrior, act.LoadNext, act.LoadLast};
+    for (int kind = 1; kind <= 4; ++kind)
+        bind(const_cast<QAction *>(nav[kind - 1]), [this, kind] {
+            SetSNO(FindSNO(kind));
+            LoadDocument();
+        });
+    bind(act.FormShenHe, [this] {
+        const QString state = masterValue(QStringLiteral("State")).toString().trimmed();
+        if (state != kNotAudited && state != kUnaudited) {
+            ShowMsg(29);
+            return;
+        }
+        AuditDocument();
+    });
+    bind(act.FormShenHeRe, [this] {
+        if (masterValue(QStringLiteral("State")).toString().trimmed() != kAudited) {
+            ShowMsg(29);
+            return;
+        }
+        if (!checkRight(Power && Power->ShenHeYN))
+            return;
+        UnauditDocument();
+    });
+    connect(FileReflash, &QAction::triggered, this, [this] {
+        if (act.FileNew->isEnabled())
+            ReloadGridLayout();
+    });
+    DataGrid->installEventFilter(this);
+}
+
+void TBFrmMulDataSetForm::InitForm()
+{
+    TBaseForm::InitForm();
+    if (!Info->ProName.isEmpty() && !Info->ProName.contains(QLatin1Char('.')))
+        Info->ProName.prepend(QStringLiteral("dbo."));
+    try {
+        if (!pub().localConnected())
+            throw DbError(QStringLiteral("本地工作文件未连接"));
+        m_engine = std::make_unique<DocumentEngine>(db(), pub().BaseAccDB(), pub().procedures(), *Info);
+        ClearLocal();
+        openModels();
+    } catch (const DbError &e) {
+        showFailure(e.message());
+        ShowMsg(28);
+    }
+    SetBrowseMode(true);
+    ReloadGridLayout();
+}
+
+void TBFrmMulDataSetForm::openModels()
+{
+    QSqlDatabase local = pub().BaseAccDB().db().handle();
+    MasterQuery = new QSqlTableModel(this, local);
+    MasterQuery->setTable(Info->TBName1);
+    MasterQuery->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    DetailQuery = new QSqlTableModel(this, local);
+    DetailQuery->setTable(Info->TBName2);
+    DetailQuery->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    const int lineCol = DetailQuery->record().indexOf(QStringLiteral("LineID"));
+    if (lineCol >= 0)
+        DetailQuery->setSort(lineCol, Qt::AscendingOrder);
+    DataGrid->setModel(DetailQuery);
+    m_mapper = new QDataWidgetMapper(this);
+    m_mapper->setModel(MasterQuery);
+    m_mapper->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
+    connect(DetailQuery, &QAbstractItemModel::dataChanged, this, [this] { refreshSums(); });
+    ReopenLocal();
+}
+
+void TBFrmMulDataSetForm::ClearLocal()
+{
+    if (m_engine)
+        m_engine->clearLocal();
+}
+
+void TBFrmMulDataSetForm::ReopenLocal()
+{
+    if (!MasterQuery)
+        return;
+    MasterQuery->select();
+    DetailQuery->select();
+    m_mapper->toFirst();
+    refreshSums();
+}
+
+void TBFrmMulDataSetForm::ReloadGridLayout()
+{
+    if (DetailQuery && Info)
+        LoadGridLayout(Info->Grid1, DataGrid);
+}
+
+void TBFrmMulDataSetForm::refreshSums()
+{
+    if (SumSQL.isEmpty() || !pub().localConnected())
+        return;
+    // the totals follow the lines on screen, posted or not
+    QStringList parts;
+    try {
+        if (DetailQuery && DetailQuery->isDirty())
+            return;
+        QSqlQuery q = pub().BaseAccDB().db().exec(SumSQL);
+        if (q.next()) {
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                parts << QStringLiteral("%1：%2").arg(r.fieldName(i), q.value(i).toString());
+        }
+    } catch (const DbError &) {
+    }
+    SumLabel->setText(parts.join(QStringLiteral("    ")));
+}
+
+void TBFrmMulDataSetForm::SetBrowseMode(bool browse)
+{
+    m_browse = browse;
+    TBaseForm::SetBrowseMode(browse);
+    DataGrid->setEditTriggers(browse ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+    enable(act.FormShenHe, browse);
+    enable(act.FormShenHeRe, browse);
+    for (QWidget *w : plMaster->findChildren<QWidget *>()) {
+        if (w == edtSNOQ)
+            continue;
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setReadOnly(browse);
+        else if (w->property("masterField").isValid())
+            w->setEnabled(!browse);
+    }
+    edtSNOQ->setEnabled(browse);
+}
+
+QVariant TBFrmMulDataSetForm::masterValue(const QString &field) const
+{
+    if (!MasterQuery || MasterQuery->rowCount() == 0)
+        return {};
+    return MasterQuery->data(MasterQuery->index(0, MasterQuery->fieldIndex(field)));
+}
+
+void TBFrmMulDataSetForm::setMasterValue(const QString &field, const QVariant &value)
+{
+    if (!MasterQuery || MasterQuery->rowCount() == 0)
+        return;
+    const int col = MasterQuery->fieldIndex(field);
+    if (col >= 0)
+        MasterQuery->setData(MasterQuery->index(0, col), value);
+    m_mapper->revert();
+}
+
+QVariant TBFrmMulDataSetForm::lineValue(int row, const QString &field) const
+{
+    const int col = DetailQuery ? DetailQuery->fieldIndex(field) : -1;
+    return col < 0 ? QVariant() : DetailQuery->data(DetailQuery->index(row, col));
+}
+
+void TBFrmMulDataSetForm::setLineValue(int row, const QString &field, const QVariant &value)
+{
+    const int col = DetailQuery ? DetailQuery->fieldIndex(field) : -1;
+    if (col >= 0)
+        DetailQuery->setData(DetailQuery->index(row, col), value);
+}
+
+int TBFrmMulDataSetForm::currentLine() const
+{
+    return DataGrid->currentIndex().isValid() ? DataGrid->currentIndex().row() : DetailQuery ? DetailQuery->rowCount() - 1 : -1;
+}
+
+int TBFrmMulDataSetForm::appendLine()
+{
+    const int row = DetailQuery->rowCount();
+    DetailQuery->insertRow(row);
+    setLineValue(row, QStringLiteral("LineID"), row + 1);
+    if (!SNO.isEmpty())
+        setLineValue(row, QStringLiteral("SNO"), SNO);
+    return row;
+}
+
+QWidget *TBFrmMulDataSetForm::addMasterField(const QString &label, const QString &field, QWidget *editor, int row,
+                                              int column)
+{
+    if (!editor)
+        editor = new QLineEdit(plMaster);
+    editor->setParent(plMaster);
+    editor->setObjectName(field);
+    editor->setProperty("masterField", field);
+    editor->setAccessibleName(label);
+    auto *l = new QLabel(label, plMaster);
+    l->setBuddy(editor);
+    const int r = row >= 0 ? row : 1 + m_masterFields / 3;
+    const int c = column >= 0 ? column : (m_masterFields % 3) * 2;
+    ++m_masterFields;
+    m_masterGrid->addWidget(l, r, c, Qt::AlignRight);
+    m_masterGrid->addWidget(editor, r, c + 1);
+    if (m_mapper && MasterQuery) {
+        const int col = MasterQuery->fieldIndex(field);
+        if (col >= 0)
+            m_mapper->addMapping(editor, col);
+        m_mapper->toFirst();
+    }
+    return editor;
+}
+
+void TBFrmMulDataSetForm::NewDocument()
+{
+    if (!Power || !Power->NewYN || !m_engine)
+        return;
+    ClearLocal();
+    ReopenLocal();
+    MasterQuery->insertRow(0);
+    IsNew = true;
+    SNO.clear();
+    setMasterValue(QStringLiteral("State"), kNotAudited);
+    setMasterValue(QStringLiteral("SDate"), DateToText(pub().WorkDate));
+    setMasterValue(QStringLiteral("Writer"), pub().UserName);
+    setMasterValue(QStringLiteral("ShenHe"), 0);
+    m_mapper->toFirst();
+    appendLine();
+    SetBrowseMode(false);
+}
+
+void TBFrmMulDataSetForm::EditDocument()
+{
+    if (!MasterQuery || MasterQuery->rowCount() == 0)
+        return;
+    const QDate date = QDate::fromString(masterValue(QStringLiteral("SDate")).toString().left(10), Qt::ISODate);
+    if (!CheckDocumentDate(date))
+        return;
+    if (masterValue(QStringLiteral("ShenHe")).toInt() != 0) {
+        ShowMsg(14);
+        return;
+    }
+    if (!Power || !Power->EditYN)
+        return;
+    if (m_browse && !masterValue(QStringLiteral("SNO")).toString().trimmed().isEmpty()) {
+        IsNew = false;
+        SetBrowseMode(false);
+    }
+}
+
+void TBFrmMulDataSetForm::CopyDocument()
+{
+    if (!MasterQuery || MasterQuery->rowCount() == 0 || !Power || !Power->NewYN)
+        return;
+    IsNew = true;
+    SNO.clear();
+    setMasterValue(QStringLiteral("SNO"), QString());
+    setMasterValue(QStringLiteral("State"), kNotAudited);
+    // a copy is a new, unaudited document
+    setMasterValue(QStringLiteral("ShenHe"), 0);
+    setMasterValue(QStringLiteral("SDate"), DateToText(pub().WorkDate));
+    setMasterValue(QStringLiteral("Writer"), pub().UserName);
+    SetBrowseMode(false);
+}
+
+void TBFrmMulDataSetForm::CancelEdit()
+{
+    if (MasterQuery) {
+        m_mapper->revert();
+        MasterQuery->revertAll();
+        DetailQuery->revertAll();
+        if (IsNew) {
+            IsNew = false;
+            ReopenLocal();
+        }
+        m_mapper->toFirst();
+    }
+    SetBrowseMode(true);
+}
+
+bool TBFrmMulDataSetForm::isRemoved(int row) const
+{
+    // a stored line deleted on screen stays in the model, marked, until the save
+    return DetailQuery->headerData(row, Qt::Vertical).toString() == QLatin1String("!");
+}
+
+bool TBFrmMulDataSetForm::CheckBeforeSave()
+{
+    if (!DetailQuery)
+        return false;
+    DataGrid->setCurrentIndex(QModelIndex()); // posts the line being typed
+    // lines left completely blank are not lines
+    const QSqlRecord rec = DetailQuery->record();
+    for (int row = DetailQuery->rowCount() - 1; row >= 0; --row) {
+        bool blank = true;
+        for (int c = 0; c < rec.count() && blank; ++c) {
+            const QString name = rec.fieldName(c).toUpper();
+            if (name == QLatin1String("SNO") || name == QLatin1String("LINEID"))
+                continue;
+            const QVariant v = DetailQuery->data(DetailQuery->index(row, c));
+            blank = v.isNull() || v.toString().trimmed().isEmpty();
+        }
+        if (blank)
+            DetailQuery->removeRow(row);
+    }
+    int lines = 0;
+    for (int row = 0; row < DetailQuery->rowCount(); ++row)
+        if (!isRemoved(row))
+            ++lines;
+    if (lines == 0) {
+        ShowMsg(7);
+        return false;
+    }
+    DataGrid->setUpdatesEnabled(false);
+    bool ok = true;
+    for (int row = 0; row < DetailQuery->rowCount() && ok; ++row) {
+        if (isRemoved(row))
+            continue;
+        if (DetailQuery->fieldIndex(QStringLiteral("Qty")) >= 0 && lineValue(row, QStringLiteral("Qty")).toDouble() == 0) {
+            ShowMsg(3);
+            ok = CheckLine(row);
+        }
+    }
+    DataGrid->setUpdatesEnabled(true);
+    return ok;
+}
+
+bool TBFrmMulDataSetForm::SaveDocument()
+{
+    if (!m_engine)
+        return false;
+    m_mapper->submit();
+    const QDate date = QDate::fromString(masterValue(QStringLiteral("SDate")).toString().left(10), Qt::ISODate);
+    if (!CheckDocumentDate(date))
+        return false;
+    // the work copy first: lines in order, numbered 1..n
+    int line = 0;
+    for (int row = 0; row < DetailQuery->rowCount(); ++row)
+        if (!isRemoved(row))
+            setLineValue(row, QStringLiteral("LineID"), ++line);
+    const bool localOk = pub().BaseAccDB().db().handle().transaction() && MasterQuery->submitAll()
+                         && DetailQuery->submitAll() && pub().BaseAccDB().db().handle().commit();
+    if (!localOk) {
+        pub().BaseAccDB().db().handle().rollback();
+        showFailure(MasterQuery->lastError().text() + DetailQuery->lastError().text());
+        ShowMsg(24);
+        return false;
+    }
+    const DocumentEngine::SaveOutcome r =
+        m_engine->save(IsNew, SNO, pub().WorkDate, pub().UserName, pub().Actions.add);
+    if (!r.ok) {
+        if (!r.error.isEmpty())
+            showFailure(r.error);
+        ShowMsg(r.message);
+        // the work copy stays as typed; the next save tries again
+        MasterQuery->select();
+        DetailQuery->select();
+        m_mapper->toFirst();
+        return false;
+    }
+    SNO = r.sno;
+    IsNew = false;
+    ReopenLocal();
+    SetBrowseMode(true);
+    return true;
+}
+
+void TBFrmMulDataSetForm::AuditDocument()
+{
+    if (!checkRight(Power && Power->ShenHeYN))
+        return;
+    const QString state = masterValue(QStringLiteral("State")).toString().trimmed();
+    if (state != kNotAudited && state != kUnaudited)
+        return;
+    if (ShowMsg(20) != Prompter::Ok)
+        return;
+    try {
+        m_engine->audit(SNO, false, pub().UserName, pub().Actions.shenHe);
+    } catch (const DbError &e) {
+        showFailure(e.message());
+        ShowMsg(24);
+    }
+    ReopenLocal();
+}
+
+void TBFrmMulDataSetForm::UnauditDocument()
+{
+    if (ShowMsg(20) != Prompter::Ok)
+        return;
+    try {
+        m_engine->audit(SNO, true, pub().UserName, pub().Actions.reShenHe);
+    } catch (const DbError &e) {
+        showFailure(e.message());
+        ShowMsg(24);
+    }
+    ReopenLocal();
+}
+
+void TBFrmMulDataSetForm::DeleteDocument()
+{
+    if (!checkRight(Power && Power->EditYN))
+        return;
+    if (SNO.isEmpty() || !MasterQuery || MasterQuery->rowCount() == 0)
+        return;
+    const QString state = masterValue(QStringLiteral("State")).toString().trimmed();
+    if (state != kNotAudited && state != kUnaudited) {
+        ShowMsg(29);
+        return;
+    }
+    const QDate date = QDate::fromString(masterValue(QStringLiteral("SDate")).toString().left(10), Qt::ISODate);
+    if (!CheckDocumentDate(date))
+        return;
+    if (ShowMsg(20) != Prompter::Ok)
+        return;
+    try {
+        m_engine->remove(SNO, pub().UserName, pub().Actions.remove);
+    } catch (const DbError &e) {
+        showFailure(e.message());
+        ShowMsg(24);
+        return;
+    }
+    SNO.clear();
+    ReopenLocal();
+}
+
+void TBFrmMulDataSetForm::LoadDocument()
+{
+    if (!m_engine)
+        return;
+    try {
+        if (SNO.isEmpty())
+            m_engine->clearLocal();
+        else
+            m_engine->load(SNO);
+    } catch (const DbError &e) {
+        showFailure(e.message());
+        ShowMsg(28);
+    }
+    ReopenLocal();
+}
+
+QString TBFrmMulDataSetForm::FindSNO(int kind)
+{
+    if (!m_engine)
+        return {};
+    try {
+        return m_engine->find(kind, SNO, edtSNOQ->text());
+    } catch (const DbError &e) {
+        showFailure(e.message());
+        return {};
+    }
+}
+
+bool TBFrmMulDataSetForm::CheckAccDate(const QDate &date)
+{
+    if (date.isValid() && date <= pub().FinanceClosedTo) {
+        ShowMsg(12);
+        return false;
+    }
+    return true;
+}
+
+bool TBFrmMulDataSetForm::CheckStockDate(const QDate &date)
+{
+    if (date.isValid() && date <= pub().StockClosedTo) {
+        ShowMsg(12);
+        return false;
+    }
+    return true;
+}
+
+void TBFrmMulDataSetForm::DoPrint()
+{
+    if (!checkRight(Power && Power->PrintYN))
+        return;
+    host().PreviewFormReport(FormID, DetailQuery, reportNames(), reportValues());
+}
+
+void TBFrmMulDataSetForm::DesignReport()
+{
+    if (!checkRight(Power && Power->ControlYN))
+        return;
+    host().DesignFormReport(FormID, DetailQuery, 0);
+    WriteUseLog(pub().Actions.designPrint, SNO);
+}
+
+void TBFrmMulDataSetForm::AddReport()
+{
+    if (!checkRight(Power && Power->ControlYN))
+        return;
+    host().DesignFormReport(FormID, DetailQuery, 1);
+    WriteUseLog(pub().Actions.designPrint, SNO);
+}
+
+void TBFrmMulDataSetForm::DoExport()
+{
+    checkRight(Power && Power->ExportYN);
+}
+
+void TBFrmMulDataSetForm::showFailure(const QString &text)
+{
+    Memo1->setPlainText(text);
+    Memo1->show();
+    m_memoTimer->start();
+}
+
+bool TBFrmMulDataSetForm::previewKey(QKeyEvent *e)
+{
+    QWidget *focus = QApplication::focusWidget();
+    const bool inGrid = focus && (focus == DataGrid || DataGrid->isAncestorOf(focus));
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && inGrid) {
+        if (m_browse || !DetailQuery)
+            return false;
+        // Enter walks the columns; past the last one it starts a new line
+        QModelIndex cur = DataGrid->currentIndex();
+        QHeaderView *h = DataGrid->horizontalHeader();
+        int visual = cur.isValid() ? h->visualIndex(cur.column()) + 1 : 0;
+        while (visual < h->count() && h->isSectionHidden(h->logicalIndex(visual)))
+            ++visual;
+        int row = cur.isValid() ? cur.row() : 0;
+        if (visual >= h->count()) {
+            DataGrid->setCurrentIndex(QModelIndex());
+            row = appendLine();
+            visual = 0;
+            while (visual < h->count() && h->isSectionHidden(h->logicalIndex(visual)))
+                ++visual;
+        }
+        DataGrid->setCurrentIndex(DetailQuery->index(row, h->logicalIndex(visual)));
+        DataGrid->setFocus();
+        return true;
+    }
+    auto fire = [](QAction *a) {
+        if (a->isEnabled())
+            a->trigger();
+        return false; // the control still sees the key
+    };
+    switch (e->key()) {
+    case Qt::Key_Home: return fire(act.FileNew);
+    case Qt::Key_End: return fire(act.FileSave);
+    case Qt::Key_Delete: return fire(act.FileCut);
+    case Qt::Key_F1: return fire(act.LoadFirst);
+    case Qt::Key_F2: return fire(act.LoadPrior);
+    case Qt::Key_F3: return fire(act.LoadNext);
+    case Qt::Key_F4: return fire(act.LoadLast);
+    case Qt::Key_F8: return fire(act.FileCancle);
+    case Qt::Key_F11: return fire(act.PrintDesign);
+    case Qt::Key_F12: return fire(act.FilePrint);
+    default: break;
+    }
+    return TBaseForm::previewKey(e);
+}
+
+bool TBFrmMulDataSetForm::eventFilter(QObject *watched, QEvent *e)
+{
+    return TBaseForm::eventFilter(watched, e);
+}
+
+} // namespace modista

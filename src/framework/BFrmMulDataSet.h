@@ -1,0 +1,101 @@
+#pragma once
+#include "BaseFrm.h"
+#include "DocumentEngine.h"
+
+#include <QDate>
+#include <memory>
+
+class QDataWidgetMapper;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QSqlTableModel;
+class QTableView;
+class QTimer;
+
+namespace modista {
+
+// The header-and-lines document: a work copy of one document in the local
+// store, edited in place, written to the server in one transaction on save.
+class TBFrmMulDataSetForm : public TBaseForm {
+    Q_OBJECT
+public:
+    TBFrmMulDataSetForm(ModuleHost &host, QWidget *parent = nullptr);
+    ~TBFrmMulDataSetForm() override;
+
+    // Components module forms use by these names.
+    QSqlTableModel *MasterQuery = nullptr;
+    QSqlTableModel *DetailQuery = nullptr;
+    QTableView *DataGrid = nullptr;
+    QWidget *plMaster = nullptr;
+    QLineEdit *edtSNOQ = nullptr;
+    QLabel *SumLabel = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QAction *FileReflash = nullptr;
+
+    QString SNO;
+    bool IsNew = false;
+    QString SumSQL; // totals over the local lines; its first row is shown under the grid
+    DocumentEngine *engine() const { return m_engine.get(); }
+
+    // Virtual operations.
+    virtual void NewDocument();
+    virtual void EditDocument();
+    virtual void CancelEdit();
+    virtual void CopyDocument();
+    virtual bool SaveDocument();
+    virtual void AuditDocument();
+    virtual void UnauditDocument();
+    virtual void ReloadGridLayout();
+    virtual void ClearLocal();
+    virtual void ReopenLocal();
+    virtual bool CheckBeforeSave();
+    virtual bool CheckLine(int row) { Q_UNUSED(row) return true; }
+    // The closing-date check of the form's area; the base accepts every date.
+    virtual bool CheckDocumentDate(const QDate &date) { Q_UNUSED(date) return true; }
+    virtual void LoadDocument();
+    void DeleteDocument();
+
+    void SetSNO(const QString &number) { SNO = number; }
+    QString FindSNO(int kind);
+    bool CheckAccDate(const QDate &date);
+    bool CheckStockDate(const QDate &date);
+
+    // Header and line values of the work copy.
+    QVariant masterValue(const QString &field) const;
+    void setMasterValue(const QString &field, const QVariant &value);
+    QVariant lineValue(int row, const QString &field) const;
+    void setLineValue(int row, const QString &field, const QVariant &value);
+    int currentLine() const;
+    int appendLine();
+    // Header edit box bound to a field, with its label as buddy.
+    QWidget *addMasterField(const QString &label, const QString &field, QWidget *editor = nullptr, int row = -1,
+                            int column = -1);
+
+    void InitForm() override;
+    void SetBrowseMode(bool browse) override;
+    void DoPrint() override;
+    void DesignReport() override;
+    void AddReport() override;
+    void DoExport() override;
+
+protected:
+    bool previewKey(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void showFailure(const QString &text);
+    void refreshSums();
+    bool isRemoved(int row) const;
+    bool m_browse = true;
+
+private:
+    void buildUi();
+    void openModels();
+    std::unique_ptr<DocumentEngine> m_engine;
+    QDataWidgetMapper *m_mapper = nullptr;
+    QGridLayout *m_masterGrid = nullptr;
+    QTimer *m_memoTimer = nullptr;
+    int m_masterFields = 0;
+};
+
+} // namespace modista

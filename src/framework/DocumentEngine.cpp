@@ -1,0 +1,267 @@
+#include "DocumentEngine.h"
+#include "Database.h"
+#include "LocalStore.h"
+#include "Numbering.h"
+#include "ProcedureRegistry.h"
+#include "PubClass.h"
+#include "PublicUnit.h"
+
+namespace modista {
+
+namespace {
+
+QStringList transferColumns(const QStringList &cols, bool server)
+{
+    QStringList out;
+    for (const QString &c : cols) {
+        const QString u = c.toUpper();
+        if (u == QLatin1String("SYSNO") || (server && u == QLatin1String("SELECTED")))
+            continue;
+        out << c;
+    }
+    return out;
+}
+
+// Columns present on both sides, in the order of `a`, named as in `b`.
+QStringList common(const QStringList &a, const QStringList &b)
+{
+    QStringList out;
+    for (const QString &c : a)
+        for (const QString &d : b)
+            if (c.compare(d, Qt::CaseInsensitive) == 0)
+                out << d;
+    return out;
+}
+
+QString escapeLike(QString s)
+{
+    s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    s.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    s.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return s;
+}
+
+} // namespace
+
+DocumentEngine::DocumentEngine(Database &server, LocalStore &local, const ProcedureRegistry &procs, const TFormInfo &info)
+    : m_server(server), m_local(local), m_procs(procs), m_info(info)
+{
+    checkedIdentifier(info.TBName1);
+    checkedIdentifier(info.TBName2);
+    m_serverMaster = transferColumns(server.columns(info.TBName1), true);
+    m_serverDetail = transferColumns(server.columns(info.TBName2), true);
+    m_localMaster = transferColumns(local.db().columns(info.TBName1), false);
+    m_localDetail = transferColumns(local.db().columns(info.TBName2), false);
+    if (m_serverMaster.isEmpty() || m_localMaster.isEmpty())
+        throw DbError(QStringLiteral("单据表 %1 不存在，请先运行安装程序").arg(info.TBName1));
+}
+
+QString DocumentEngine::masterLoadSource() const
+{
+    return m_info.LoadStyle.left(1) == QLatin1String("1") || m_info.LoadStyle.isEmpty()
+               ? m_info.TBName1
+               : checkedIdentifier(m_info.FormID + QStringLiteral("MaView"));
+}
+
+QString DocumentEngine::detailLoadSource() const
+{
+    return m_info.LoadStyle.mid(2, 1) == QLatin1String("1") || m_info.LoadStyle.size() < 3
+               ? m_info.TBName2
+               : checkedIdentifier(m_info.FormID + QStringLiteral("MxView"));
+}
+
+void DocumentEngine::clearLocal()
+{
+    Transaction t(m_local.db());
+    m_local.clear(m_info.TBName1);
+    m_local.clear(m_info.TBName2);
+    t.commit();
+}
+
+bool DocumentEngine::load(const QString &sno)
+{
+    Transaction t(m_local.db());
+    m_local.clear(m_info.TBName1);
+    m_local.clear(m_info.TBName2);
+    const QString mSrc = masterLoadSource(), dSrc = detailLoadSource();
+    const QStringList mCols = common(m_localMaster, transferColumns(m_server.columns(mSrc), false));
+    const QStringList dCols = common(m_localDetail, transferColumns(m_server.columns(dSrc), false));
+    const int n = copyRows(m_server, QStringLiteral("SELECT %1 FROM %2 WHERE SNO = ?").arg(mCols.join(QLatin1Char(',')), mSrc),
+                           {sno}, m_local.db(), m_info.TBName1, mCols);
+    copyRows(m_server, QStringLiteral("SELECT %1 FROM %2 WHERE SNO = ? ORDER BY LineID").arg(dCols.join(QLatin1Char(',')), dSrc),
+             {sno}, m_local.db(), m_info.TBName2, dCols);
+    t.commit();
+    return n > 0;
+}
+
+QString DocumentEngine::find(int kind, const QString &current, const QString &fragment)
+{
+    const QString t = m_info.TBName1;
+    // byte order on both engines, so navigation follows the text of the numbers
+    const QString col = m_server.isPostgres() ? QStringLiteral("SNO COLLATE \"C\"") : QStringLiteral("SNO");
+    QVariant v;
+    switch (kind) {
+    case 0:
+        v = m_server.scalar(QStringLiteral("select SNO from %1 where SNO like ? escape '\\' order by %2").arg(t, col),
+                            {QLatin1Char('%') + escapeLike(fragment) + QLatin1Char('%')});
+        break;
+    case 2:
+        if (!current.isEmpty()) {
+            v = m_server.scalar(QStringLiteral("select max(%2) from %1 where %2 < ?").arg(t, col), {current});
+            break;
+        }
+        [[fallthrough]];
+    case 1:
+        v = m_server.scalar(QStringLiteral("select min(%2) from %1").arg(t, col));
+        break;
+    case 3:
+        if (!current.isEmpty()) {
+            v = m_server.scalar(QStringLiteral("select min(%2) from %1 where %2 > ?").arg(t, col), {current});
+            break;
+        }
+        [[fallthrough]];
+    default:
+        v = m_server.scalar(QStringLiteral("select max(%2) from %1").arg(t, col));
+        break;
+    }
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+QVariantMap DocumentEngine::serverHeader(const QString &sno)
+{
+    QVariantMap out;
+    QSqlQuery q = m_server.exec(QStringLiteral("select * from %1 where SNO = ?").arg(m_info.TBName1), {sno});
+    if (q.next()) {
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            out.insert(r.fieldName(i).toLower(), q.value(i));
+    }
+    return out;
+}
+
+void DocumentEngine::runPostProc(const QString &sno, int direction)
+{
+    if (trace)
+        trace(QStringLiteral("%1(%2,%3)").arg(m_info.ProName, sno).arg(direction));
+    m_procs.call(m_server, m_info.ProName,
+                 {{QStringLiteral("@FormID"), m_info.FormID},
+                  {QStringLiteral("@SNO"), sno},
+                  {QStringLiteral("@Styel"), direction},
+                  {QStringLiteral("@Pro"), m_info.fPro}});
+}
+
+void DocumentEngine::writeLog(const QString &action, const QString &sno, const QString &userName)
+{
+    if (action.isEmpty())
+        return;
+    m_server.exec(QStringLiteral("insert into UseLog (LX, DanJu, SNO, Users, UseTime) values (?, ?, ?, ?, %1)")
+                      .arg(m_server.nowExpr()),
+                  {action, m_info.FormID, sno, userName});
+}
+
+static bool isNumberClash(const DbError &e)
+{
+    return e.kind() == DbError::Kind::UniqueViolation;
+}
+
+DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno, const QDate &workDate,
+                                                 const QString &userName, const QString &logAction)
+{
+    SaveOutcome out;
+    const QStringList mCols = common(m_localMaster, m_serverMaster);
+    const QStringList dCols = common(m_localDetail, m_serverDetail);
+    try {
+        runTransaction(
+            m_server,
+            [&] {
+                QString number = sno;
+                if (isNew) {
+                    // the form's FormInfo row is the counter's lock: a second
+                    // workstation numbering the same form waits here until
+                    // this save commits, then reads the new maximum
+                    m_server.exec(QStringLiteral("update FormInfo set XNOStyle = XNOStyle where FormID = ?"),
+                                  {m_info.FormID});
+                    const NumberResult r = nextDocumentNumber(m_server, m_info, workDate);
+                    if (r.message) {
+                        out.message = r.message;
+                        throw DbError(QStringLiteral("单号无法生成"));
+                    }
+                    number = r.number;
+                } else {
+                    const QVariantMap old = serverHeader(number);
+                    if (!old.isEmpty() && postsOnSave()
+                        && old.value(QStringLiteral("state")).toString().trimmed() != QStringLiteral("反审核"))
+                        runPostProc(number, 2);
+                    m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(m_info.TBName2), {number});
+                    m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(m_info.TBName1), {number});
+                }
+                // the number goes onto the rows on their way to the server; the
+                // work copy is stamped only after the commit
+                auto pushRows = [&](const QString &table, const QStringList &cols, const QString &order) {
+                    QStringList select;
+                    for (const QString &c : cols)
+                        select << (c.compare(QLatin1String("SNO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("? AS SNO") : c);
+                    copyRows(m_local.db(),
+                             QStringLiteral("SELECT %1 FROM %2%3").arg(select.join(QLatin1Char(',')), table, order),
+                             {number}, m_server, table, cols);
+                };
+                pushRows(m_info.TBName1, mCols, QString());
+                pushRows(m_info.TBName2, dCols, QStringLiteral(" ORDER BY LineID"));
+                if (postsOnSave())
+                    runPostProc(number, 1);
+                if (isNew)
+                    writeLog(logAction, number, userName);
+                out.sno = number;
+            },
+            5, isNumberClash);
+    } catch (const DbError &e) {
+        if (!out.message)
+            out.message = 24;
+        out.error = e.message();
+        out.sno.clear();
+        return out;
+    }
+    Transaction t(m_local.db());
+    m_local.db().exec(QStringLiteral("update %1 set SNO = ?").arg(m_info.TBName1), {out.sno});
+    m_local.db().exec(QStringLiteral("update %1 set SNO = ?").arg(m_info.TBName2), {out.sno});
+    t.commit();
+    out.ok = true;
+    return out;
+}
+
+void DocumentEngine::audit(const QString &sno, bool withdraw, const QString &userName, const QString &logAction)
+{
+    runTransaction(m_server, [&] {
+        m_server.exec(QStringLiteral("update %1 set State = ?, ShenHe = ? where SNO = ?").arg(m_info.TBName1),
+                      {withdraw ? QStringLiteral("反审核") : QStringLiteral("已审核"), withdraw ? 0 : 1, sno});
+        if (m_info.Style > 1) {
+            const QString proc = m_info.FormID;
+            if (trace)
+                trace(QStringLiteral("%1(%2,%3)").arg(proc, sno).arg(withdraw ? 2 : 1));
+            m_procs.call(m_server, proc, {{QStringLiteral("@SNO"), sno}, {QStringLiteral("@Style"), withdraw ? 2 : 1}});
+        }
+        if (withdraw && postsOnSave())
+            runPostProc(sno, 2);
+        writeLog(logAction, sno, userName);
+    });
+    Transaction t(m_local.db());
+    m_local.db().exec(QStringLiteral("update %1 set State = ?, ShenHe = ?").arg(m_info.TBName1),
+                      {withdraw ? QStringLiteral("反审核") : QStringLiteral("已审核"), withdraw ? 0 : 1});
+    t.commit();
+}
+
+void DocumentEngine::remove(const QString &sno, const QString &userName, const QString &logAction)
+{
+    runTransaction(m_server, [&] {
+        const QVariantMap old = serverHeader(sno);
+        // a withdrawn audit has already taken the posting back
+        if (postsOnSave() && old.value(QStringLiteral("state")).toString().trimmed() != QStringLiteral("反审核"))
+            runPostProc(sno, 2);
+        m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(m_info.TBName1), {sno});
+        m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(m_info.TBName2), {sno});
+        writeLog(logAction, sno, userName);
+    });
+    clearLocal();
+}
+
+} // namespace modista

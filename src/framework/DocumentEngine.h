@@ -1,0 +1,71 @@
+#pragma once
+#include "FormInfo.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+namespace modista {
+
+class Database;
+class LocalStore;
+class ProcedureRegistry;
+
+// The editing cycle of a header-and-lines document without a window: the
+// work copy lives in the local store, every change to the server is one
+// server transaction (reverse the old posting, delete the old rows, insert
+// the work rows, post), so a failure leaves the server as it was.
+class DocumentEngine {
+public:
+    DocumentEngine(Database &server, LocalStore &local, const ProcedureRegistry &procs, const TFormInfo &info);
+
+    const TFormInfo &info() const { return m_info; }
+    QString masterLoadSource() const;
+    QString detailLoadSource() const;
+    QStringList localMasterCols() const { return m_localMaster; }
+    QStringList localDetailCols() const { return m_localDetail; }
+
+    void clearLocal();
+    // Pulls document `sno` into the work tables; false when it is not on the server.
+    bool load(const QString &sno);
+    // 0 quick find (fragment), 1 first, 2 previous, 3 next, 4 last; numbers
+    // compare as text. Empty when there is none.
+    QString find(int kind, const QString &current, const QString &fragment = {});
+
+    struct SaveOutcome {
+        bool ok = false;
+        QString sno;
+        int message = 0; // catalogue message to show on failure (4, 5, 24)
+        QString error;
+    };
+    // Writes the work copy to the server. A new document gets its number
+    // inside the transaction; a clash with another workstation's number retries.
+    // `logAction` is written to the operation log in the same transaction.
+    SaveOutcome save(bool isNew, const QString &sno, const QDate &workDate, const QString &userName,
+                     const QString &logAction);
+
+    // Server side of audit (1) and its withdrawal (2), one transaction each.
+    void audit(const QString &sno, bool withdraw, const QString &userName, const QString &logAction);
+    // Deletes the whole document; the posting is taken back first unless the
+    // audit withdrawal already did.
+    void remove(const QString &sno, const QString &userName, const QString &logAction);
+
+    QVariantMap serverHeader(const QString &sno);
+    void runPostProc(const QString &sno, int direction);
+
+    // Calls made to the server procedures, for the log window and tests.
+    std::function<void(const QString &)> trace;
+
+private:
+    void writeLog(const QString &action, const QString &sno, const QString &userName);
+    bool postsOnSave() const { return m_info.Style == 1 || m_info.Style == 3; }
+    Database &m_server;
+    LocalStore &m_local;
+    const ProcedureRegistry &m_procs;
+    TFormInfo m_info;
+    QStringList m_localMaster, m_localDetail, m_serverMaster, m_serverDetail;
+};
+
+} // namespace modista

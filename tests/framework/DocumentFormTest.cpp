@@ -1,0 +1,403 @@
+#include "BFrmMulDataSet.h"
+#include "DocumentEngine.h"
+#include "ModuleCatalog.h"
+#include "Numbering.h"
+#include "PubClass.h"
+#include "SchemaInstaller.h"
+#include "TestHost.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace modista;
+using namespace modista::test;
+
+namespace {
+
+// A small document of its own: header, lines, and procedures that record
+// their calls (and fail on demand) so the order of a save can be checked.
+ModuleDef testDocumentModule()
+{
+    ModuleDef m;
+    m.name = "testdoc";
+    m.migrations << Migration::statements(1, {
+        "CREATE TABLE TestMst (SNO VARCHAR(30) NOT NULL PRIMARY KEY, SDate {DATE}, Writer VARCHAR(50), "
+        "State VARCHAR(10), ShenHe SMALLINT NOT NULL DEFAULT 0, Memo VARCHAR(100))",
+        "CREATE TABLE TestDtl (SYSNO {ID}, SNO VARCHAR(30) NOT NULL, LineID INTEGER, MateID VARCHAR(20), "
+        "Qty {MONEY}, Price {MONEY})",
+        "CREATE TABLE ProcLog (ID {ID}, Call VARCHAR(60))",
+        "CREATE TABLE ProcFail (Name VARCHAR(60))",
+    });
+    FormInfoRow f;
+    f.FormID = "Test01";
+    f.FormName = f.Caption = "测试单";
+    f.TBName1 = "TestMst";
+    f.TBName2 = "TestDtl";
+    f.Grid1 = "DataGrid";
+    f.XNOStyle = 1;
+    f.XNO = "TD";
+    f.XNOBegin = "1";
+    f.XNOLength = 4;
+    f.Style = 3;
+    f.ProName = "pTestPost";
+    f.fPro = 7;
+    f.LoadStyle = "1,1";
+    m.forms << f;
+    for (auto [field, title] : {std::pair{"MateID", "物料"}, {"Qty", "数量"}, {"Price", "单价"}})
+    {
+        SysGridRow g;
+        g.formNo = "Test01";
+        g.gridName = "DataGrid";
+        g.fieldName = field;
+        g.title = title;
+        m.grids << g;
+    }
+    m.workTables << "TestMst" << "TestDtl";
+    m.procedures = [](ProcedureRegistry &reg) {
+        auto record = [](const QString &name) {
+            return [name](Database &db, const ProcArgs &a) {
+                const QString call = QString("%1(%2,%3)").arg(name, a.value("@SNO").toString(),
+                                                              a.value(a.contains("@Styel") ? "@Styel" : "@Style").toString());
+                if (db.scalar("select count(*) from ProcFail where Name=?", {name}).toInt() > 0)
+                    throw DbError("forced failure in " + name);
+                db.exec("insert into ProcLog (Call) values (?)", {call});
+            };
+        };
+        reg.add("pTestPost", record("post"));
+        reg.add("Test01", record("audit"));
+    };
+    return m;
+}
+
+ModuleCatalog testCatalog()
+{
+    ModuleCatalog c;
+    c.add(coreModule());
+    c.add(testDocumentModule());
+    return c;
+}
+
+} // namespace
+
+class DocumentTest : public ::testing::TestWithParam<Backend> {
+protected:
+    ScratchDatabase scratch{GetParam()};
+    std::unique_ptr<TMyPubClass> pub;
+    std::unique_ptr<TestHost> host;
+    ScriptedPrompter prompts;
+
+    void SetUp() override
+    {
+        auto db = scratch.connect();
+        installWithAdmin(*db, testCatalog());
+        LocalStore local(scratch.home() + "DB.db");
+        ASSERT_TRUE(local.open());
+        local.createWorkTables(*db, testCatalog().workTables());
+        pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
+        testCatalog().registerProcedures(pub->procedures());
+        ASSERT_TRUE(pub->login("admin", kAdminPassword));
+        pub->WorkDate = QDate(2026, 3, 7);
+        host = std::make_unique<TestHost>(*pub);
+    }
+    Database &db() { return pub->BaseDB(); }
+    QStringList calls()
+    {
+        QStringList out;
+        QSqlQuery q = db().exec("select Call from ProcLog order by ID");
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    std::unique_ptr<TBFrmMulDataSetForm> openForm()
+    {
+        auto form = std::make_unique<TBFrmMulDataSetForm>(*host);
+        form->SetFormID("Test01");
+        form->InitForm();
+        return form;
+    }
+    // a new document with the given lines, saved
+    QString saveNew(TBFrmMulDataSetForm &f, std::initializer_list<std::pair<const char *, int>> lines)
+    {
+        f.act.FileNew->trigger();
+        int row = 0;
+        for (auto [mate, qty] : lines) {
+            if (row > 0)
+                f.appendLine();
+            f.setLineValue(row, "MateID", mate);
+            f.setLineValue(row, "Qty", qty);
+            ++row;
+        }
+        f.act.FileSave->trigger();
+        return f.SNO;
+    }
+    QString serverSnapshot()
+    {
+        QStringList parts;
+        QSqlQuery q = db().exec("select SNO, State, ShenHe from TestMst order by SNO");
+        while (q.next())
+            parts << q.value(0).toString() + "/" + q.value(1).toString() + "/" + q.value(2).toString();
+        QSqlQuery l = db().exec("select SNO, LineID, MateID, Qty from TestDtl order by SNO, LineID");
+        while (l.next())
+            parts << QString("%1:%2:%3:%4").arg(l.value(0).toString(), l.value(1).toString(), l.value(2).toString())
+                         .arg(l.value(3).toDouble());
+        return parts.join(' ') + " | " + calls().join(' ');
+    }
+};
+
+TEST_P(DocumentTest, NumberStyles)
+{
+    TFrmInfo info(db(), "Test01");
+    struct Case { int style; const char *begin; int length; std::vector<const char *> existing; const char *expected; int message; };
+    const Case cases[] = {
+        {1, "1", 4, {}, "TD-0001", 0},
+        {1, "1", 4, {"TD-0012", "TD-0003"}, "TD-0013", 0},
+        {1, "1", 4, {"TD-9999"}, "", 5},
+        {1, "00001", 4, {}, "TD-00001", 0},
+        {2, "1", 4, {}, "TD-2603070001", 0},
+        {2, "1", 4, {"TD-2603070041", "TD-2603060099"}, "TD-2603070042", 0},
+        {2, "1", 4, {"TD-260307A01"}, "", 4},
+        {3, "1", 4, {"TD-2602000077"}, "TD-26030001", 0},
+        {4, "1", 4, {"TD20260009", "TD-9999"}, "TD20260010", 0},
+        {9, "1", 4, {}, "", 0},
+    };
+    for (const Case &c : cases) {
+        db().exec("delete from TestMst");
+        for (const char *sno : c.existing)
+            db().exec("insert into TestMst (SNO) values (?)", {sno});
+        info.XNOStyle = c.style;
+        info.XNOBegin = c.begin;
+        info.XNOLength = c.length;
+        const NumberResult r = nextDocumentNumber(db(), info, pub->WorkDate);
+        EXPECT_EQ(r.number, QString::fromUtf8(c.expected)) << c.style << " " << c.expected;
+        EXPECT_EQ(r.message, c.message) << c.style << " " << c.expected;
+    }
+}
+
+TEST_P(DocumentTest, SaveAuditWithdrawDeleteCallProceduresInOrder)
+{
+    auto f = openForm();
+    EXPECT_EQ(f->windowTitle(), "测试单");
+    const QString sno = saveNew(*f, {{"A01", 5}, {"A02", 3}});
+    ASSERT_EQ(sno, "TD-0001");
+    EXPECT_EQ(calls(), QStringList({"post(TD-0001,1)"}));
+    EXPECT_EQ(db().scalar("select count(*) from TestDtl where SNO='TD-0001'").toInt(), 2);
+    EXPECT_EQ(db().scalar("select count(*) from UseLog where LX='Add' and SNO='TD-0001'").toInt(), 1);
+
+    // re-save: the old posting is taken back before the new one
+    f->act.FileEdit->trigger();
+    f->setLineValue(0, "Qty", 8);
+    f->act.FileSave->trigger();
+    EXPECT_EQ(calls(), QStringList({"post(TD-0001,1)", "post(TD-0001,2)", "post(TD-0001,1)"}));
+    EXPECT_EQ(db().scalar("select Qty from TestDtl where SNO='TD-0001' and LineID=1").toDouble(), 8.0);
+
+    prompts.answers = {Prompter::Ok};
+    f->act.FormShenHe->trigger();
+    EXPECT_EQ(db().scalar("select State from TestMst").toString(), "已审核");
+    EXPECT_EQ(calls().last(), "audit(TD-0001,1)");
+
+    // audited: no edit, no deletion, no second audit
+    prompts.shown.clear();
+    f->act.FileEdit->trigger();
+    f->act.FileDelete->trigger();
+    f->act.FormShenHe->trigger();
+    EXPECT_EQ(prompts.texts(), QStringList({"本单据已经审核过帐，不允许再修改。", "很抱歉，单据流程不合理。",
+                                            "很抱歉，单据流程不合理。"}));
+
+    prompts.answers = {Prompter::Ok};
+    f->act.FormShenHeRe->trigger();
+    EXPECT_EQ(db().scalar("select State from TestMst").toString(), "反审核");
+    EXPECT_EQ(calls().mid(4), QStringList({"audit(TD-0001,2)", "post(TD-0001,2)"}));
+
+    // withdrawn: deletion takes nothing back a second time
+    prompts.answers = {Prompter::Ok};
+    f->act.FileDelete->trigger();
+    EXPECT_EQ(db().scalar("select count(*) from TestMst").toInt(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from TestDtl").toInt(), 0);
+    EXPECT_EQ(calls().size(), 6);
+    EXPECT_TRUE(f->SNO.isEmpty());
+}
+
+TEST_P(DocumentTest, AFailingProcedureLeavesTheServerUnchanged)
+{
+    auto f = openForm();
+    saveNew(*f, {{"A01", 5}});
+    const QString before = serverSnapshot();
+    db().exec("insert into ProcFail (Name) values ('post')");
+    f->act.FileEdit->trigger();
+    f->setLineValue(0, "Qty", 9);
+    f->appendLine();
+    f->setLineValue(1, "MateID", "B07");
+    f->setLineValue(1, "Qty", 1);
+    prompts.shown.clear();
+    f->act.FileSave->trigger();
+    EXPECT_EQ(prompts.lastText(), "很抱歉，执行失败。");
+    EXPECT_EQ(serverSnapshot(), before);
+    EXPECT_TRUE(f->act.FileSave->isEnabled()) << "still editing";
+    EXPECT_EQ(f->DetailQuery->rowCount(), 2) << "the work copy keeps what was typed";
+    // once the procedure works again the same work copy saves
+    db().exec("delete from ProcFail");
+    f->act.FileSave->trigger();
+    EXPECT_EQ(db().scalar("select count(*) from TestDtl").toInt(), 2);
+
+    // a new document whose posting fails takes no number and leaves nothing
+    db().exec("insert into ProcFail (Name) values ('post')");
+    const QString mid = serverSnapshot();
+    saveNew(*f, {{"C01", 2}});
+    EXPECT_EQ(serverSnapshot(), mid);
+    EXPECT_TRUE(f->IsNew);
+}
+
+TEST_P(DocumentTest, SaveRefusesEmptyAndWarnsOfZeroQuantity)
+{
+    auto f = openForm();
+    f->act.FileNew->trigger();
+    f->act.FileSave->trigger();
+    EXPECT_EQ(prompts.lastText(), "请先输入数据。");
+    f->appendLine();
+    f->setLineValue(0, "MateID", "Z1");
+    f->act.FileSave->trigger();
+    EXPECT_EQ(prompts.texts().mid(1), QStringList({"数量不能为空。"}));
+    EXPECT_EQ(f->SNO, "TD-0001") << "a zero quantity is reported, not refused";
+}
+
+TEST_P(DocumentTest, NavigationFollowsTextOrderOfNumbers)
+{
+    for (const char *sno : {"TD-0010", "TD-0002", "TD-0009"}) {
+        db().exec("insert into TestMst (SNO, State, ShenHe) values (?, '未审核', 0)", {sno});
+        db().exec("insert into TestDtl (SNO, LineID, MateID, Qty) values (?, 1, 'M', 1)", {sno});
+    }
+    auto f = openForm();
+    f->act.LoadFirst->trigger();
+    EXPECT_EQ(f->SNO, "TD-0002");
+    EXPECT_EQ(f->masterValue("SNO").toString(), "TD-0002");
+    f->act.LoadNext->trigger();
+    EXPECT_EQ(f->SNO, "TD-0009");
+    f->act.LoadNext->trigger();
+    EXPECT_EQ(f->SNO, "TD-0010");
+    f->act.LoadNext->trigger();
+    EXPECT_TRUE(f->SNO.isEmpty());
+    EXPECT_EQ(f->MasterQuery->rowCount(), 0) << "past the end the form is empty";
+    f->act.LoadNext->trigger();
+    EXPECT_EQ(f->SNO, "TD-0010") << "next from nothing is the last";
+    f->act.LoadFirst->trigger();
+    f->act.LoadPrior->trigger();
+    EXPECT_TRUE(f->SNO.isEmpty());
+    // quick find with a fragment, a quote included, never breaks the statement
+    f->edtSNOQ->setText("00");
+    emit f->edtSNOQ->returnPressed();
+    EXPECT_EQ(f->SNO, "TD-0002");
+    f->edtSNOQ->setText("x' or '1'='1");
+    emit f->edtSNOQ->returnPressed();
+    EXPECT_TRUE(f->SNO.isEmpty());
+}
+
+TEST_P(DocumentTest, CopyGetsANewNumberAndKeepsLines)
+{
+    auto f = openForm();
+    saveNew(*f, {{"A01", 5}, {"A02", 6}});
+    prompts.answers = {Prompter::Ok};
+    f->act.FormShenHe->trigger();
+    f->act.FileCopy->trigger();
+    EXPECT_TRUE(f->IsNew);
+    EXPECT_EQ(f->masterValue("ShenHe").toInt(), 0) << "a copy is not audited";
+    f->act.FileSave->trigger();
+    EXPECT_EQ(f->SNO, "TD-0002");
+    EXPECT_EQ(db().scalar("select count(*) from TestDtl where SNO='TD-0002'").toInt(), 2);
+    EXPECT_EQ(db().scalar("select State from TestMst where SNO='TD-0002'").toString(), "未审核");
+}
+
+TEST_P(DocumentTest, TwoWorkstationsSavingAtOnceGetDifferentNumbers)
+{
+    TFrmInfo info(db(), "Test01");
+    const ConnectionParams params = scratch.params();
+    const QString home = scratch.home();
+    auto station = [&](int id, QStringList *numbers) {
+        Database server(params);
+        ASSERT_TRUE(server.open());
+        LocalStore local(QString("%1station%2.db").arg(home).arg(id));
+        ASSERT_TRUE(local.open());
+        local.createWorkTables(server, {"TestMst", "TestDtl"});
+        ProcedureRegistry procs;
+        testDocumentModule().procedures(procs);
+        DocumentEngine engine(server, local, procs, info);
+        for (int i = 0; i < 8; ++i) {
+            engine.clearLocal();
+            local.db().exec("insert into TestMst (SNO, State, ShenHe) values ('', '未审核', 0)");
+            local.db().exec("insert into TestDtl (SNO, LineID, MateID, Qty) values ('', 1, 'M', 1)");
+            const auto r = engine.save(true, QString(), QDate(2026, 3, 7), "u", "Add");
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            numbers->append(r.sno);
+        }
+    };
+    QStringList a, b;
+    QThread *t1 = QThread::create([&] { station(1, &a); });
+    QThread *t2 = QThread::create([&] { station(2, &b); });
+    t1->start();
+    t2->start();
+    t1->wait();
+    t2->wait();
+    delete t1;
+    delete t2;
+    QStringList all = a + b;
+    EXPECT_EQ(all.size(), 16);
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), 16);
+    EXPECT_EQ(db().scalar("select count(*) from TestMst").toInt(), 16);
+    EXPECT_EQ(db().scalar("select count(*) from TestDtl").toInt(), 16);
+}
+
+TEST_P(DocumentTest, KeysDriveTheCycle)
+{
+    auto f = openForm();
+    f->resize(900, 600);
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->DataGrid->setFocus();
+    QTest::keyClick(f->DataGrid, Qt::Key_Home);
+    ASSERT_TRUE(f->IsNew);
+    ASSERT_EQ(f->DetailQuery->rowCount(), 1);
+    // Enter walks the visible columns, then opens a new line
+    f->DataGrid->setCurrentIndex(f->DetailQuery->index(0, f->DetailQuery->fieldIndex("MateID")));
+    QTest::keyClick(f->DataGrid, Qt::Key_Return);
+    EXPECT_EQ(f->DataGrid->currentIndex().column(), f->DetailQuery->fieldIndex("Qty"));
+    QTest::keyClick(f->DataGrid, Qt::Key_Return);
+    QTest::keyClick(f->DataGrid, Qt::Key_Return);
+    EXPECT_EQ(f->DetailQuery->rowCount(), 2);
+    EXPECT_EQ(f->DataGrid->currentIndex().row(), 1);
+    EXPECT_EQ(f->DataGrid->currentIndex().column(), f->DetailQuery->fieldIndex("MateID"));
+    // Delete takes the current line away
+    QTest::keyClick(f->DataGrid, Qt::Key_Delete);
+    EXPECT_EQ(f->DetailQuery->rowCount(), 1);
+    f->setLineValue(0, "MateID", "K1");
+    f->setLineValue(0, "Qty", 2);
+    QTest::keyClick(f->DataGrid, Qt::Key_End);
+    EXPECT_EQ(f->SNO, "TD-0001");
+    // F12 prints, F11 designs, F1..F4 navigate, F8 drops an edit
+    QTest::keyClick(f->DataGrid, Qt::Key_F12);
+    EXPECT_EQ(host->previewed, QStringList({"Test01"}));
+    EXPECT_EQ(host->lastNames.value(0), "PrintTitle");
+    EXPECT_EQ(host->lastValues.value(0), "测试单");
+    QTest::keyClick(f->DataGrid, Qt::Key_F11);
+    EXPECT_EQ(host->designed, QStringList({"Test01:0"}));
+    QTest::keyClick(f->DataGrid, Qt::Key_F1);
+    EXPECT_EQ(f->SNO, "TD-0001");
+    f->act.FileEdit->trigger();
+    f->setLineValue(0, "Qty", 99);
+    QTest::keyClick(f->DataGrid, Qt::Key_F8);
+    EXPECT_TRUE(f->act.FileNew->isEnabled());
+    EXPECT_EQ(f->lineValue(0, "Qty").toDouble(), 2.0);
+    EXPECT_EQ(host->closed, 0);
+    QTest::keyClick(f->DataGrid, Qt::Key_Escape);
+    EXPECT_EQ(host->closed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DocumentTest, ::testing::ValuesIn(availableBackends()),
+                         [](const auto &info) { return backendName(info.param); });
