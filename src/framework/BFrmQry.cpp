@@ -1,0 +1,546 @@
+#include "BFrmQry.h"
+#include "ChangeGrid.h"
+#include "GridExport.h"
+#include "IniFile.h"
+#include "LazyQueryModel.h"
+#include "ModalForm.h"
+#include "PubClass.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTimer>
+
+namespace modista {
+
+namespace {
+
+const QString kAsc = QStringLiteral("▲");
+const QString kDesc = QStringLiteral("▼");
+
+QString withoutMark(QString title)
+{
+    if (title.startsWith(kAsc) || title.startsWith(kDesc))
+        title.remove(0, 1);
+    return title;
+}
+
+// Double-clicking the failure panel hides it.
+class HideOnDoubleClick : public QObject {
+public:
+    HideOnDoubleClick(QWidget *target, QObject *parent) : QObject(parent), m_target(target) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonDblClick)
+            m_target->hide();
+        return false;
+    }
+
+private:
+    QWidget *m_target;
+};
+
+bool orderable(const QueryColumns::Column &c)
+{
+    return c.isText() || c.isNumber() || c.isDate() || c.type.id() == QMetaType::Bool;
+}
+
+} // namespace
+
+TBaseQryForm::TBaseQryForm(ModuleHost &host, QWidget *parent) : TBaseForm(host, parent)
+{
+    DataSel = new QAction(QStringLiteral("单选"), this);
+    DataSel->setObjectName(QStringLiteral("DataSel"));
+    DataSelALL = new QAction(QStringLiteral("全选"), this);
+    DataSelALL->setObjectName(QStringLiteral("DataSelALL"));
+    if (QMenu *file = MainMenu1->findChild<QMenu *>(QStringLiteral("mmFile"))) {
+        QAction *first = file->actions().value(0);
+        file->insertAction(first, DataSel);
+        file->insertAction(first, DataSelALL);
+    }
+    buildLayout();
+
+    addToolButton(act.FileClose);
+    addToolSeparator();
+    addToolButton(act.FilePrint);
+    addToolButton(act.fileExport);
+    addToolSeparator();
+    addToolButton(DataSelALL);
+    addToolButton(DataSel);
+    addToolSeparator();
+    addToolButton(act.FileFind);
+
+    for (QAction *a : {act.FileCut, act.FileDelete, act.FileEdit, act.FileCancle, act.FileCopy, act.FileNew,
+                       act.FileSave, act.fileImport})
+        a->setVisible(false);
+    if (QMenu *edit = MainMenu1->findChild<QMenu *>(QStringLiteral("mmEdit")))
+        edit->menuAction()->setVisible(false);
+
+    bind(act.FileFind, [this] { BuildWhere(); });
+    bind(act.LoadFirst, [this] { moveTo(0); });
+    bind(act.LoadPrior, [this] { moveTo(currentRowIndex() - 1); });
+    bind(act.LoadNext, [this] { moveTo(currentRowIndex() + 1); });
+    bind(act.LoadLast, [this] {
+        MDataSet->fetchAll();
+        moveTo(MDataSet->rowCount() - 1);
+    });
+    bind(DataSel, [this] { DataSelExecute(); });
+    bind(DataSelALL, [this] { DataSelALLExecute(); });
+    SetQueryMode(0);
+}
+
+TBaseQryForm::~TBaseQryForm()
+{
+    TargetEdit = nullptr;
+    TargetDataSet = nullptr;
+}
+
+void TBaseQryForm::buildLayout()
+{
+    DataPanel = new QFrame(this);
+    DataPanel->setObjectName(QStringLiteral("DataPanel"));
+    m_filters = new QGridLayout(DataPanel);
+    m_filters->setContentsMargins(2, 2, 2, 2);
+    m_filters->setColumnStretch(8, 1);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setMaximumHeight(90);
+    Memo1->setAccessibleName(QStringLiteral("查询失败的语句"));
+    Memo1->hide();
+    Memo1->viewport()->installEventFilter(new HideOnDoubleClick(Memo1, this));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(2100);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Memo1->hide();
+        Timer1->stop();
+    });
+
+    MDataSet = new LazyQueryModel(this);
+    MDataSet->setObjectName(QStringLiteral("MDataSet"));
+    SumDataSet = new LazyQueryModel(this);
+    SumDataSet->setObjectName(QStringLiteral("SumDataSet"));
+    SumDataSet->setRowLimit(100);
+    MulDtSet = new LazyQueryModel(this);
+    MulDtSet->setObjectName(QStringLiteral("MulDtSet"));
+    connect(MDataSet, &LazyQueryModel::fetchFailed, this,
+            [this](const QString &sql, const QString &error) { showFailure(sql + QLatin1Char('\n') + error); });
+    connect(MDataSet, &QAbstractItemModel::modelReset, this, [this] { applyLayout(); });
+
+    DataGrid = new QTableView(this);
+    DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    DataGrid->setAccessibleName(QStringLiteral("列表"));
+    DataGrid->setModel(MDataSet);
+    DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    DataGrid->setSortingEnabled(false);
+    DataGrid->verticalHeader()->setDefaultSectionSize(22);
+    DataGrid->horizontalHeader()->setSectionsClickable(true);
+    connect(DataGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int logical) { DataGridTitleClick(logical); });
+    connect(DataGrid, &QTableView::clicked, this, [this](const QModelIndex &i) { DataGridCellClick(i); });
+    connect(DataGrid, &QTableView::doubleClicked, this, [this] {
+        if (DataSel->isEnabled())
+            DataSel->trigger();
+    });
+
+    SumPL = new QWidget(this);
+    SumPL->setObjectName(QStringLiteral("SumPL"));
+    m_sums = new QHBoxLayout(SumPL);
+    m_sums->setContentsMargins(2, 2, 2, 2);
+    m_sums->addStretch(1);
+    SumPL->hide();
+
+    body()->addWidget(DataPanel);
+    body()->addWidget(Memo1);
+    body()->addWidget(DataGrid, 1);
+    body()->addWidget(SumPL);
+}
+
+QLineEdit *TBaseQryForm::addFilterEdit(const QString &label, const QString &name)
+{
+    auto *l = new QLabel(label, DataPanel);
+    auto *e = new QLineEdit(DataPanel);
+    e->setObjectName(name);
+    l->setBuddy(e);
+    m_filters->addWidget(l, m_filterCount / 4, (m_filterCount % 4) * 2);
+    m_filters->addWidget(e, m_filterCount / 4, (m_filterCount % 4) * 2 + 1);
+    ++m_filterCount;
+    return e;
+}
+
+QComboBox *TBaseQryForm::addFilterCombo(const QString &label, const QString &name, const QStringList &items)
+{
+    auto *l = new QLabel(label, DataPanel);
+    auto *c = new QComboBox(DataPanel);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    l->setBuddy(c);
+    m_filters->addWidget(l, m_filterCount / 4, (m_filterCount % 4) * 2);
+    m_filters->addWidget(c, m_filterCount / 4, (m_filterCount % 4) * 2 + 1);
+    ++m_filterCount;
+    return c;
+}
+
+QDateEdit *TBaseQryForm::addFilterDate(const QString &label, const QString &name, const QDate &date)
+{
+    auto *l = new QLabel(label, DataPanel);
+    auto *d = new QDateEdit(date, DataPanel);
+    d->setObjectName(name);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    l->setBuddy(d);
+    m_filters->addWidget(l, m_filterCount / 4, (m_filterCount % 4) * 2);
+    m_filters->addWidget(d, m_filterCount / 4, (m_filterCount % 4) * 2 + 1);
+    ++m_filterCount;
+    return d;
+}
+
+QLineEdit *TBaseQryForm::addSumField(const QString &label, const QString &field)
+{
+    auto *l = new QLabel(label, SumPL);
+    auto *e = new QLineEdit(SumPL);
+    e->setObjectName(QStringLiteral("Sum_") + field);
+    e->setReadOnly(true);
+    e->setProperty("dataField", field);
+    e->setAlignment(Qt::AlignRight);
+    l->setBuddy(e);
+    m_sums->insertWidget(m_sums->count() - 1, l);
+    m_sums->insertWidget(m_sums->count() - 1, e);
+    SumPL->show();
+    return e;
+}
+
+void TBaseQryForm::InitForm()
+{
+    TBaseForm::InitForm();
+    if (!FormID.isEmpty())
+        ReloadGridLayout();
+    setReportVar(2, QStringLiteral("DT1"), ReportVarValues[2]);
+    setReportVar(3, QStringLiteral("DT2"), ReportVarValues[3]);
+    setReportVar(12, QStringLiteral("PICPath"), pub().PicturesFolder);
+}
+
+void TBaseQryForm::LoadCaptions()
+{
+    if (pub().LanguageCode == QLatin1String("CN"))
+        return;
+    TBaseForm::LoadCaptions();
+    const IniFile ini = IniFile::load(pub().LanguageFile);
+    for (QAction *a : findChildren<QAction *>()) {
+        if (!a->objectName().isEmpty())
+            a->setText(ini.value(QStringLiteral("FrmAction"), a->objectName(), a->objectName()));
+    }
+}
+
+const QueryColumns &TBaseQryForm::columns()
+{
+    const QString key = SqlSelect + QLatin1Char('\x1f') + SqlGroup;
+    if (key != m_columnsKey) {
+        m_columns = QueryColumns::probe(db(), SqlSelect, SqlGroup);
+        m_columnsKey = key;
+    }
+    return m_columns;
+}
+
+QString TBaseQryForm::orderPart() const
+{
+    QString order;
+    if (!m_sortField.isEmpty()) {
+        const int c = MDataSet->fieldIndex(m_sortField);
+        const QString key = isSafeIdentifier(m_sortField) ? m_sortField : QString::number(c + 1);
+        order = QStringLiteral(" order by %1 %2").arg(key, m_sortAsc ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    } else {
+        order = SqlOrder;
+    }
+    if (order.trimmed().isEmpty())
+        return order;
+    // ties broken by every column, so that pages read apart join up exactly
+    const QList<QueryColumns::Column> &out = m_columns.output();
+    for (int i = 0; i < out.size(); ++i)
+        if (orderable(out.at(i)))
+            order += QStringLiteral(", %1").arg(i + 1);
+    return order;
+}
+
+QString TBaseQryForm::listStatement() const
+{
+    return SqlSelect + SqlWhere + SqlGroup + orderPart();
+}
+
+void TBaseQryForm::BuildWhere()
+{
+    const WherePart w = buildWherePart(collectFilterBoxes(DataPanel), columns());
+    if (!w.ok()) {
+        MDataSet->clearRows();
+        showFailure(w.problems.join(QLatin1Char('\n')));
+        return;
+    }
+    SqlWhere = w.sql;
+    SqlWhereParams = w.params;
+    SumWhere = SqlWhere;
+    SumWhereParams = SqlWhereParams;
+    RunQuery();
+}
+
+void TBaseQryForm::RunQuery()
+{
+    columns();
+    const QString sql = listStatement();
+    try {
+        MDataSet->setQuery(db(), sql, SqlWhereParams);
+    } catch (const DbError &e) {
+        showFailure(sql + QLatin1Char('\n') + e.message());
+    }
+    if (SumSQL.isEmpty())
+        return;
+    const QString sum = SumSQL + SumWhere;
+    try {
+        SumDataSet->setQuery(db(), sum, SumWhereParams);
+    } catch (const DbError &e) {
+        SumDataSet->clearRows();
+        showFailure(sum + QLatin1Char('\n') + e.message());
+    }
+    fillSumFields();
+}
+
+void TBaseQryForm::fillSumFields()
+{
+    for (QLineEdit *e : SumPL->findChildren<QLineEdit *>()) {
+        const QString field = e->property("dataField").toString();
+        if (field.isEmpty())
+            continue;
+        const int c = SumDataSet->fieldIndex(field);
+        e->setText(c < 0 || SumDataSet->rowCount() == 0
+                       ? QString()
+                       : SumDataSet->data(SumDataSet->index(0, c), Qt::DisplayRole).toString());
+    }
+}
+
+void TBaseQryForm::showFailure(const QString &text)
+{
+    Memo1->setPlainText(text);
+    Memo1->show();
+    Timer1->start();
+}
+
+void TBaseQryForm::ReloadGridLayout()
+{
+    m_layout = loadGridLayout(db(), FormID, QStringLiteral("DataGrid"));
+    m_layoutLoaded = true;
+    applyLayout();
+}
+
+void TBaseQryForm::applyLayout()
+{
+    if (MDataSet->columnCount() == 0)
+        return;
+    if (m_layoutLoaded)
+        applyGridColumns(m_layout, pub().ShowPrices, Info ? Info->PointLength : 2, DataGrid);
+    const int c = m_sortField.isEmpty() ? -1 : MDataSet->fieldIndex(m_sortField);
+    if (c >= 0) {
+        const QString title = withoutMark(MDataSet->headerData(c, Qt::Horizontal).toString());
+        MDataSet->setHeaderData(c, Qt::Horizontal, (m_sortAsc ? kAsc : kDesc) + title);
+        QFont bold = DataGrid->horizontalHeader()->font();
+        bold.setBold(true);
+        MDataSet->setHeaderData(c, Qt::Horizontal, bold, Qt::FontRole);
+    }
+}
+
+void TBaseQryForm::DataGridTitleClick(int column)
+{
+    const QString field = MDataSet->fieldName(column);
+    if (field.isEmpty())
+        return;
+    for (int c = 0; c < MDataSet->columnCount(); ++c) {
+        MDataSet->setHeaderData(c, Qt::Horizontal, withoutMark(MDataSet->headerData(c, Qt::Horizontal).toString()));
+        MDataSet->setHeaderData(c, Qt::Horizontal, QVariant(), Qt::FontRole);
+    }
+    const bool asc = !(m_sortField.compare(field, Qt::CaseInsensitive) == 0 && m_sortAsc);
+    m_sortField = field;
+    m_sortAsc = asc;
+    applyLayout();
+    if (SqlSelect.isEmpty())
+        return;
+    columns();
+    const QString sql = listStatement();
+    try {
+        MDataSet->setQuery(db(), sql, SqlWhereParams);
+    } catch (const DbError &e) {
+        showFailure(sql + QLatin1Char('\n') + e.message());
+    }
+}
+
+void TBaseQryForm::DataGridCellClick(const QModelIndex &index)
+{
+    if (!index.isValid() || MDataSet->rowCount() == 0)
+        return;
+    if (MDataSet->fieldName(index.column()).compare(QLatin1String("SELECTED"), Qt::CaseInsensitive) != 0)
+        return;
+    const QVariant v = MDataSet->value(index.row(), index.column());
+    const bool on = v.typeId() == QMetaType::Bool ? v.toBool() : v.toInt() != 0;
+    MDataSet->setLocalValue(index.row(), index.column(),
+                            v.typeId() == QMetaType::Bool ? QVariant(!on) : QVariant(on ? 0 : 1));
+}
+
+int TBaseQryForm::currentRowIndex() const
+{
+    const QModelIndex i = DataGrid->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+QVariantMap TBaseQryForm::currentRow() const
+{
+    return MDataSet->rowValues(currentRowIndex());
+}
+
+void TBaseQryForm::moveTo(int row)
+{
+    while (row >= MDataSet->rowCount() && MDataSet->canFetchMore())
+        MDataSet->fetchMore();
+    row = std::min(row, MDataSet->rowCount() - 1);
+    if (row < 0)
+        return;
+    QHeaderView *h = DataGrid->horizontalHeader();
+    int column = 0;
+    for (int v = 0; v < h->count(); ++v) {
+        if (!h->isSectionHidden(h->logicalIndex(v))) {
+            column = h->logicalIndex(v);
+            break;
+        }
+    }
+    DataGrid->setCurrentIndex(MDataSet->index(row, column));
+}
+
+void TBaseQryForm::DataSelExecute()
+{
+    const int row = currentRowIndex();
+    if (row < 0)
+        return;
+    const QVariantMap values = MDataSet->rowValues(row);
+    if (QueryMode < 2) {
+        OpenRecord(values);
+        return;
+    }
+    if (QueryMode == 2) {
+        if (!TargetEdit)
+            return;
+        int c = KeyField.isEmpty() ? -1 : MDataSet->fieldIndex(KeyField);
+        if (c < 0) {
+            QHeaderView *h = DataGrid->horizontalHeader();
+            for (int v = 0; v < h->count() && c < 0; ++v)
+                if (!h->isSectionHidden(h->logicalIndex(v)))
+                    c = h->logicalIndex(v);
+        }
+        if (c < 0)
+            return;
+        TargetEdit->setText(MDataSet->data(MDataSet->index(row, c), Qt::DisplayRole).toString());
+        Picked = true;
+        close();
+        return;
+    }
+    if (TargetDataSet) {
+        TargetDataSet->appendRow(values);
+        Picked = true;
+    }
+}
+
+void TBaseQryForm::DataSelALLExecute()
+{
+    if (QueryMode < 2 || MDataSet->rowCount() == 0)
+        return;
+    MDataSet->fetchAll();
+    DataGrid->setUpdatesEnabled(false);
+    for (int r = 0; r < MDataSet->rowCount(); ++r) {
+        moveTo(r);
+        DataSel->trigger();
+    }
+    DataGrid->setUpdatesEnabled(true);
+}
+
+void TBaseQryForm::DoPrint()
+{
+    if (!checkRight(Power && Power->PrintYN))
+        return;
+    MDataSet->fetchAll();
+    host().PreviewFormReport(FormID, MDataSet, reportNames(), reportValues());
+}
+
+void TBaseQryForm::DesignReport()
+{
+    if (!checkRight(Power && Power->ControlYN))
+        return;
+    host().DesignFormReport(FormID, MDataSet, 0);
+}
+
+void TBaseQryForm::AddReport()
+{
+    if (!checkRight(Power && Power->ControlYN))
+        return;
+    host().DesignFormReport(FormID, MDataSet, 1);
+}
+
+void TBaseQryForm::DoExport()
+{
+    if (!checkRight(Power && Power->ExportYN))
+        return;
+    ExportGrid(DataGrid, &db(), this);
+}
+
+void TBaseQryForm::EditGridLayout()
+{
+    openGridLayoutEditor(*this, QStringLiteral("DataGrid"));
+    ReloadGridLayout();
+}
+
+bool TBaseQryForm::execPick()
+{
+    Picked = false;
+    m_modal = true;
+    execModalWindow(this);
+    m_modal = false;
+    return Picked;
+}
+
+bool TBaseQryForm::previewKey(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        QWidget *f = QApplication::focusWidget();
+        if (f && DataPanel->isAncestorOf(f)) {
+            act.FileFind->trigger();
+            return true;
+        }
+    }
+    return TBaseForm::previewKey(e);
+}
+
+void TBaseQryForm::closeEvent(QCloseEvent *e)
+{
+    if (m_modal) {
+        e->accept();
+        hide();
+        return;
+    }
+    TBaseForm::closeEvent(e);
+}
+
+} // namespace modista

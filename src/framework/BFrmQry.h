@@ -1,0 +1,135 @@
+#pragma once
+#include "BaseFrm.h"
+#include "GridLayout.h"
+#include "QueryFilter.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QVariantMap>
+
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
+
+class QModelIndex;
+class QPlainTextEdit;
+class QTableView;
+class QTimer;
+
+namespace modista {
+
+class LazyQueryModel;
+
+// What a pick list writes chosen rows into (a document form's lines, for
+// instance). Rows come keyed by the list's field names.
+class PickTarget {
+public:
+    virtual ~PickTarget() = default;
+    virtual void appendRow(const QVariantMap &row) = 0;
+};
+
+// The list window: filter boxes on DataPanel, the list in DataGrid, totals
+// on SumPL. A module form sets FormID, SqlSelect (select and from), SqlOrder,
+// SumSQL and optionally SqlGroup, adds filter boxes named after the view's
+// columns ("Col", "Col_L" for contains, date pickers for SDate), and calls
+// InitForm() at the end of its constructor (then RunQuery() to fill the
+// list at once).
+class TBaseQryForm : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TBaseQryForm(ModuleHost &host, QWidget *parent = nullptr);
+    ~TBaseQryForm() override;
+
+    QWidget *DataPanel = nullptr;
+    QTableView *DataGrid = nullptr;
+    QWidget *SumPL = nullptr;
+    LazyQueryModel *MDataSet = nullptr;
+    LazyQueryModel *SumDataSet = nullptr; // at most 100 rows
+    LazyQueryModel *MulDtSet = nullptr;   // free for module forms
+    QPlainTextEdit *Memo1 = nullptr;      // shows a statement that failed
+    QTimer *Timer1 = nullptr;             // hides Memo1 after 2.1 s
+    QAction *DataSel = nullptr;
+    QAction *DataSelALL = nullptr;
+
+    // 0, 1 normal list; 2 pick a key into TargetEdit; 3 and up pick rows
+    // into TargetDataSet.
+    int QueryMode = 0;
+    QPointer<QLineEdit> TargetEdit;
+    PickTarget *TargetDataSet = nullptr;
+    // The field mode 2 writes into TargetEdit; empty: the first shown column.
+    QString KeyField;
+    QString SqlGroup, SumSQL, SumWhere;
+    // Bound values of SqlWhere and SumWhere, in placeholder order.
+    QVariantList SqlWhereParams, SumWhereParams;
+    // Set when a pick mode wrote something.
+    bool Picked = false;
+
+    void SetQueryMode(int mode) { QueryMode = mode; }
+    void SetTargetEdit(QLineEdit *edit) { TargetEdit = edit; }
+    void SetTargetDataSet(PickTarget *target) { TargetDataSet = target; }
+
+    // Filter boxes with their labels, in control order.
+    QLineEdit *addFilterEdit(const QString &label, const QString &name);
+    QComboBox *addFilterCombo(const QString &label, const QString &name, const QStringList &items = {});
+    QDateEdit *addFilterDate(const QString &label, const QString &name, const QDate &date);
+    // A read-only totals box showing `field` of the totals row.
+    QLineEdit *addSumField(const QString &label, const QString &field);
+
+    // Virtual operations added by the list window.
+    virtual void BuildWhere();
+    virtual void RunQuery();
+    // What DataSel does: open the row's record below mode 2, else pick.
+    virtual void DataSelExecute();
+    // The record behind a row, opened in normal mode; module forms override.
+    virtual void OpenRecord(const QVariantMap &row) { Q_UNUSED(row) }
+
+    void InitForm() override;
+    void LoadCaptions() override;
+    void DoPrint() override;
+    void DesignReport() override;
+    void AddReport() override;
+    void DoExport() override;
+    void EditGridLayout() override;
+
+    void DataSelALLExecute();
+    void DataGridTitleClick(int column);
+    void DataGridCellClick(const QModelIndex &index);
+    // Re-reads the stored layout of "DataGrid" and applies it.
+    void ReloadGridLayout();
+
+    // The full list statement of the last run, without paging.
+    QString listStatement() const;
+    QString sortField() const { return m_sortField; }
+    bool sortAscending() const { return m_sortAsc; }
+    QVariantMap currentRow() const;
+    int currentRowIndex() const;
+    // Shown as a dialog for the pick protocol; returns Picked.
+    bool execPick();
+    // What the failure panel shows, for the caller's own statements.
+    void showFailure(const QString &text);
+
+protected:
+    bool previewKey(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void buildLayout();
+    void applyLayout();
+    void fillSumFields();
+    void moveTo(int row);
+    QString orderPart() const;
+    const QueryColumns &columns();
+    QGridLayout *m_filters = nullptr;
+    QHBoxLayout *m_sums = nullptr;
+    int m_filterCount = 0;
+    QList<GridColumn> m_layout;
+    bool m_layoutLoaded = false;
+    QString m_sortField;
+    bool m_sortAsc = true;
+    QueryColumns m_columns;
+    QString m_columnsKey;
+    bool m_modal = false;
+};
+
+} // namespace modista
