@@ -1,0 +1,455 @@
+#include "BFrmMulFieldBD.h"
+#include "MessageCatalogue.h"
+#include "Prompter.h"
+#include "PubClass.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QComboBox>
+#include <QDataWidgetMapper>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace modista {
+
+TBFrmMulFieldBDForm::TBFrmMulFieldBDForm(ModuleHost &host, QWidget *parent) : TBaseForm(host, parent)
+{
+    buildUi();
+}
+
+TBFrmMulFieldBDForm::~TBFrmMulFieldBDForm() = default;
+
+void TBFrmMulFieldBDForm::buildUi()
+{
+    FileReflash = new QAction(QStringLiteral("刷新"), this);
+    FileReflash->setObjectName(QStringLiteral("FileReflash"));
+    if (QMenu *file = MainMenu1->findChild<QMenu *>(QStringLiteral("mmFile")))
+        file->insertAction(file->actions().value(1), FileReflash);
+    addToolButton(act.FileClose);
+    addToolSeparator();
+    for (QAction *a : {act.LoadFirst, act.LoadPrior, act.LoadNext, act.LoadLast})
+        addToolButton(a);
+    addToolSeparator();
+    for (QAction *a : {act.FileNew, act.FileSave, act.FilePrint, act.FileEdit, act.FileDelete, act.FileCancle})
+        addToolButton(a);
+    addToolSeparator();
+    for (QAction *a : {act.FileFind, act.FileCopy, FileReflash})
+        addToolButton(a);
+
+    PLQuick = new QWidget(this);
+    PLQuick->setObjectName(QStringLiteral("PLQuick"));
+    auto *quick = new QHBoxLayout(PLQuick);
+    quick->setContentsMargins(0, 0, 0, 0);
+    auto *lbFind = new QLabel(QStringLiteral("快速查找"), PLQuick);
+    lbFind->setObjectName(QStringLiteral("lbFind"));
+    edtID = new QLineEdit(PLQuick);
+    edtID->setObjectName(QStringLiteral("edtID"));
+    edtID->setToolTip(QStringLiteral("输入完整编号并回车"));
+    edtID->setPlaceholderText(QStringLiteral("输入完整编号并回车"));
+    edtID->setProperty("enterRuns", true);
+    lbFind->setBuddy(edtID);
+    quick->addWidget(lbFind);
+    quick->addWidget(edtID);
+    quick->addStretch(1);
+    PLQuick->hide();
+    body()->addWidget(PLQuick);
+
+    plFields = new QWidget(this);
+    plFields->setObjectName(QStringLiteral("plFields"));
+    m_fieldGrid = new QGridLayout(plFields);
+    m_fieldGrid->setContentsMargins(8, 8, 8, 8);
+    m_fieldGrid->setHorizontalSpacing(10);
+    body()->addWidget(plFields);
+    body()->addStretch(1);
+    StatusLabel = new QLabel(this);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    StatusLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    StatusLabel->setWordWrap(true);
+    StatusLabel->hide();
+    body()->addWidget(StatusLabel);
+
+    Mapper = new QDataWidgetMapper(this);
+    Mapper->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
+
+    connect(edtID, &QLineEdit::returnPressed, this, [this] {
+        if (!edtID->text().trimmed().isEmpty() && m_browse)
+            FindRecord();
+    });
+    bind(act.FileNew, [this] {
+        if (!checkRight(Power && Power->NewYN))
+            return;
+        WriteUseLog(pub().Actions.add);
+        NewRecord();
+    });
+    bind(act.FileEdit, [this] {
+        if (!checkRight(Power && Power->EditYN))
+            return;
+        WriteUseLog(pub().Actions.modify);
+        EditRecord();
+    });
+    bind(act.FileSave, [this] { SaveRecord(); });
+    bind(act.FileDelete, [this] {
+        if (!checkRight(Power && Power->EditYN))
+            return;
+        DeleteRecord();
+    });
+    bind(act.FileCancle, [this] { CancelEdit(); });
+    bind(act.FileCopy, [this] {
+        if (!checkRight(Power && Power->NewYN && Power->EditYN))
+            return;
+        CopyRecord();
+    });
+    bind(FileReflash, [this] {
+        if (act.FileNew->isEnabled())
+            ReloadAll();
+    });
+    bind(act.LoadFirst, [this] { moveTo(0); });
+    bind(act.LoadPrior, [this] { moveTo(1); });
+    bind(act.LoadNext, [this] { moveTo(2); });
+    bind(act.LoadLast, [this] { moveTo(3); });
+}
+
+QWidget *TBFrmMulFieldBDForm::addField(const QString &label, const QString &field, QWidget *editor)
+{
+    if (!editor)
+        editor = new QLineEdit(plFields);
+    editor->setObjectName(editor->objectName().isEmpty() ? QStringLiteral("DBE") + field : editor->objectName());
+    auto *l = new QLabel(label, plFields);
+    l->setBuddy(editor);
+    const int n = int(m_fields.size());
+    m_fieldGrid->addWidget(l, n / 2, (n % 2) * 2, Qt::AlignRight);
+    m_fieldGrid->addWidget(editor, n / 2, (n % 2) * 2 + 1);
+    m_fields.append({field, editor});
+    if (MDataSet && MDataSet->fieldIndex(field) >= 0)
+        Mapper->addMapping(editor, MDataSet->fieldIndex(field));
+    return editor;
+}
+
+QString TBFrmMulFieldBDForm::keyField() const
+{
+    if (!MDataSet)
+        return QStringLiteral("ID");
+    const QStringList keys = MDataSet->keyFields();
+    if (!keys.isEmpty())
+        return keys.first();
+    return MDataSet->fieldIndex(QStringLiteral("ID")) >= 0 ? QStringLiteral("ID") : MDataSet->fieldNames().value(0);
+}
+
+void TBFrmMulFieldBDForm::InitForm()
+{
+    TBaseForm::InitForm();
+    SetBrowseMode(true);
+    if (Info->TBName1.trimmed().isEmpty())
+        return;
+    try {
+        MDataSet = new ServerTableModel(db(), this);
+        MDataSet->setTable(Info->TBName1);
+        MDataSet->setDecimals(Info->PointLength);
+        MDataSet->setPageSize(100);
+        SqlSelect = QStringLiteral("Select * from ") + MDataSet->table();
+        MDataSet->setOrder(SqlOrder);
+        MDataSet->select();
+    } catch (const DbError &e) {
+        ShowMsg(28);
+        StatusLabel->setText(e.message());
+        StatusLabel->show();
+        delete MDataSet;
+        MDataSet = nullptr;
+        return;
+    }
+    Mapper->setModel(MDataSet);
+    for (const auto &f : m_fields)
+        if (MDataSet->fieldIndex(f.first) >= 0)
+            Mapper->addMapping(f.second, MDataSet->fieldIndex(f.first));
+    Mapper->toFirst();
+}
+
+int TBFrmMulFieldBDForm::currentRow() const
+{
+    return MDataSet ? Mapper->currentIndex() : -1;
+}
+
+void TBFrmMulFieldBDForm::setCurrentRow(int row)
+{
+    if (MDataSet && row >= 0 && row < MDataSet->rowCount())
+        Mapper->setCurrentIndex(row);
+}
+
+QVariant TBFrmMulFieldBDForm::fieldValue(const QString &field) const
+{
+    return MDataSet ? MDataSet->value(currentRow(), field) : QVariant();
+}
+
+void TBFrmMulFieldBDForm::setFieldValue(const QString &field, const QVariant &value)
+{
+    if (!MDataSet || currentRow() < 0)
+        return;
+    postEdits();
+    MDataSet->setValue(currentRow(), field, value);
+    Mapper->revert();
+}
+
+void TBFrmMulFieldBDForm::postEdits()
+{
+    if (MDataSet && currentRow() >= 0 && !m_browse)
+        Mapper->submit();
+}
+
+void TBFrmMulFieldBDForm::SetBrowseMode(bool browse)
+{
+    m_browse = browse;
+    TBaseForm::SetBrowseMode(browse);
+    enable(FileReflash, browse);
+    for (const auto &f : m_fields) {
+        QWidget *w = f.second;
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setReadOnly(browse);
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            p->setReadOnly(browse);
+        else if (auto *t = qobject_cast<QTextEdit *>(w))
+            t->setReadOnly(browse);
+        else if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
+            s->setReadOnly(browse);
+        else
+            w->setEnabled(!browse);
+    }
+}
+
+void TBFrmMulFieldBDForm::NewRecord()
+{
+    if (!Power || !Power->NewYN || !MDataSet)
+        return;
+    postEdits();
+    const int row = MDataSet->appendEmptyRow();
+    Mapper->setCurrentIndex(row);
+    SetBrowseMode(false);
+    if (!m_fields.isEmpty())
+        m_fields.first().second->setFocus();
+}
+
+void TBFrmMulFieldBDForm::EditRecord()
+{
+    if (!Power || !Power->EditYN || !m_browse || !MDataSet)
+        return;
+    const int row = currentRow();
+    if (row < 0 || MDataSet->value(row, 0).toString().trimmed().isEmpty())
+        return;
+    SetBrowseMode(false);
+}
+
+void TBFrmMulFieldBDForm::CancelEdit()
+{
+    if (!MDataSet)
+        return;
+    const int row = currentRow();
+    if (MDataSet->isChanged(row) || !m_browse) {
+        const bool added = MDataSet->isInserted(row);
+        MDataSet->revertRow(row);
+        Mapper->setCurrentIndex(added ? std::max(0, row - 1) : row);
+        Mapper->revert();
+        SetBrowseMode(true);
+    }
+    StatusLabel->hide();
+}
+
+void TBFrmMulFieldBDForm::CopyRecord()
+{
+    if (!MDataSet || currentRow() < 0)
+        return;
+    postEdits();
+    const int from = currentRow();
+    QStringList texts;
+    for (int c = 0; c < MDataSet->columnCount(); ++c)
+        texts << MDataSet->data(MDataSet->index(from, c), Qt::EditRole).toString();
+    const int row = MDataSet->appendEmptyRow();
+    for (int c = 0; c < texts.size(); ++c)
+        MDataSet->setData(MDataSet->index(row, c), texts.at(c));
+    Mapper->setCurrentIndex(row);
+    SetBrowseMode(false);
+}
+
+void TBFrmMulFieldBDForm::ReloadAll()
+{
+    if (!MDataSet)
+        return;
+    edtID->clear();
+    const QVariantList key = MDataSet->keyOf(currentRow());
+    MDataSet->setFilter(QString());
+    MDataSet->select();
+    const int row = MDataSet->findKey(key);
+    Mapper->setCurrentIndex(row >= 0 ? row : 0);
+}
+
+void TBFrmMulFieldBDForm::FindRecord()
+{
+    if (!MDataSet)
+        return;
+    try {
+        if (SqlWhere.trimmed().isEmpty())
+            MDataSet->setFilter(QStringLiteral("lower(%1)=lower(?)").arg(keyField()), {edtID->text().trimmed()});
+        else
+            MDataSet->setFilter(SqlWhere, SqlParams);
+        MDataSet->select();
+    } catch (const DbError &e) {
+        ShowMsg(28);
+        StatusLabel->setText(e.message());
+        StatusLabel->show();
+        return;
+    }
+    Mapper->toFirst();
+}
+
+void TBFrmMulFieldBDForm::findKey(const QVariant &key)
+{
+    const QString saved = SqlWhere;
+    const QVariantList savedParams = SqlParams;
+    SqlWhere = keyField() + QStringLiteral("=?");
+    SqlParams = {key};
+    edtID->setText(key.toString());
+    FindRecord();
+    SqlWhere = saved;
+    SqlParams = savedParams;
+}
+
+void TBFrmMulFieldBDForm::moveTo(int where)
+{
+    if (!MDataSet)
+        return;
+    const QString k = keyField();
+    const QString t = MDataSet->table();
+    try {
+        if (where == 0 || where == 3) {
+            const QVariant v = db().scalar(QStringLiteral("select %1(%2) from %3").arg(QLatin1String(where == 0 ? "min" : "max"), k, t));
+            if (!v.isNull() && v.toString() != MDataSet->value(currentRow(), k).toString())
+                findKey(v);
+            return;
+        }
+        const int row = currentRow();
+        if (!MDataSet->isFiltered()) {
+            if (where == 1 && row > 0) {
+                Mapper->toPrevious();
+                return;
+            }
+            if (where == 2) {
+                if (row + 1 >= MDataSet->rowCount() && MDataSet->canFetchMore())
+                    MDataSet->fetchMore();
+                if (row + 1 < MDataSet->rowCount()) {
+                    Mapper->toNext();
+                    return;
+                }
+            }
+            return;
+        }
+        // a found record: step to its neighbour by key on the server
+        const QVariant cur = MDataSet->value(row, k);
+        if (cur.isNull())
+            return;
+        const QVariant v = db().scalar(QStringLiteral("select %1(%2) from %3 where %2 %4 ?")
+                                           .arg(QLatin1String(where == 1 ? "max" : "min"), k, t, QLatin1String(where == 1 ? "<" : ">")),
+                                       {cur});
+        if (!v.isNull())
+            findKey(v);
+    } catch (const DbError &e) {
+        ShowMsg(28);
+        StatusLabel->setText(e.message());
+        StatusLabel->show();
+    }
+}
+
+bool TBFrmMulFieldBDForm::SaveRecord()
+{
+    if (!MDataSet)
+        return false;
+    postEdits();
+    const QVariantList key = MDataSet->keyOf(currentRow());
+    const bool filtered = MDataSet->isFiltered();
+    const ServerTableModel::SaveResult r = MDataSet->submitAll();
+    if (!r.ok) {
+        showRefusal(r);
+        return false;
+    }
+    StatusLabel->hide();
+    SetBrowseMode(true);
+    if (filtered && !key.isEmpty()) {
+        findKey(key.first());
+    } else {
+        const int row = MDataSet->findKey(key);
+        Mapper->setCurrentIndex(row >= 0 ? row : 0);
+    }
+    return true;
+}
+
+void TBFrmMulFieldBDForm::DeleteRecord()
+{
+    if (!MDataSet)
+        return;
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const QString key = MDataSet->keyOf(row).value(0).toString();
+    MDataSet->removePending(row);
+    const ServerTableModel::SaveResult r = MDataSet->submitAll();
+    if (!r.ok) {
+        showRefusal(r);
+        MDataSet->select();
+    } else {
+        WriteUseLog(pub().Actions.remove, key);
+    }
+    SetBrowseMode(true);
+    Mapper->setCurrentIndex(std::min(row, MDataSet->rowCount() - 1));
+}
+
+void TBFrmMulFieldBDForm::showRefusal(const ServerTableModel::SaveResult &r)
+{
+    if (r.row >= 0)
+        Mapper->setCurrentIndex(r.row);
+    if (r.message != 0)
+        ShowMsg(r.message);
+    else
+        prompter().message(QStringLiteral("温馨提示"), r.text, Prompter::Icon::Information, Prompter::Buttons::Ok);
+    if (!r.text.isEmpty()) {
+        StatusLabel->setText(r.text);
+        StatusLabel->show();
+    }
+    if (r.column >= 0) {
+        for (const auto &f : m_fields)
+            if (MDataSet->fieldIndex(f.first) == r.column)
+                f.second->setFocus();
+    }
+}
+
+void TBFrmMulFieldBDForm::LoadCaptions()
+{
+    if (pub().LanguageCode == QLatin1String("CN"))
+        return;
+    TBaseForm::LoadCaptions();
+}
+
+void TBFrmMulFieldBDForm::DoPrint()
+{
+    if (!checkRight(Power && Power->PrintYN) || !MDataSet)
+        return;
+    host().PreviewFormReport(FormID, MDataSet, reportNames(), reportValues());
+}
+
+void TBFrmMulFieldBDForm::DesignReport()
+{
+    if (!checkRight(Power && Power->ControlYN))
+        return;
+    host().DesignFormReport(FormID, MDataSet, 0);
+}
+
+void TBFrmMulFieldBDForm::AddReport()
+{
+    if (!checkRight(Power && Power->ControlYN))
+        return;
+    host().DesignFormReport(FormID, MDataSet, 1);
+}
+
+} // namespace modista

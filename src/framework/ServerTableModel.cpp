@@ -1,0 +1,734 @@
+#include "ServerTableModel.h"
+#include "Database.h"
+#include "Money.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlIndex>
+
+namespace modista {
+
+namespace {
+
+// Thrown inside the save transaction to roll it back with a message.
+struct Refusal {
+    ServerTableModel::SaveResult result;
+};
+
+ServerTableModel::Kind kindOf(const QString &declared)
+{
+    using K = ServerTableModel::Kind;
+    const QString t = declared.toLower();
+    if (t.contains(QLatin1String("bool")))
+        return K::Bool;
+    if (t.contains(QLatin1String("int")))
+        return K::Integer;
+    if (t.contains(QLatin1String("numeric")) || t.contains(QLatin1String("dec")) || t.contains(QLatin1String("real"))
+        || t.contains(QLatin1String("doub")) || t.contains(QLatin1String("float")) || t.contains(QLatin1String("money")))
+        return K::Decimal;
+    if (t.contains(QLatin1String("timestamp")) || t.contains(QLatin1String("datetime")))
+        return K::DateTime;
+    if (t.contains(QLatin1String("date")))
+        return K::Date;
+    if (t.contains(QLatin1String("blob")) || t.contains(QLatin1String("bytea")))
+        return K::Blob;
+    return K::Text;
+}
+
+QString plainDecimal(const Money &m)
+{
+    QString s = m.toString(4);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}
+
+} // namespace
+
+ServerTableModel::ServerTableModel(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
+
+void ServerTableModel::setTable(const QString &table)
+{
+    const QString t = checkedIdentifier(table);
+    if (!m_db.tableExists(t))
+        throw DbError(QStringLiteral("数据表 %1 不存在。").arg(t));
+    beginResetModel();
+    m_table = t;
+    m_where.clear();
+    m_whereParams.clear();
+    m_order.clear();
+    m_rows.clear();
+    m_deleted.clear();
+    m_header.clear();
+    m_fetched = 0;
+    m_atEnd = true;
+    readColumns();
+    endResetModel();
+}
+
+void ServerTableModel::readColumns()
+{
+    m_columns.clear();
+    m_keyColumns.clear();
+    QHash<QString, QPair<QString, int>> declared; // lower name -> type, length
+    if (m_db.isSqlite()) {
+        QSqlQuery q = m_db.exec(QStringLiteral("select name, type from pragma_table_info(?)"), {m_table});
+        static const QRegularExpression len(QStringLiteral("\\((\\d+)"));
+        while (q.next()) {
+            const QString type = q.value(1).toString();
+            const auto m = len.match(type);
+            const bool text = kindOf(type) == Kind::Text;
+            declared.insert(q.value(0).toString().toLower(), {type, text && m.hasMatch() ? m.captured(1).toInt() : 0});
+        }
+    } else {
+        QSqlQuery q = m_db.exec(QStringLiteral("select column_name, data_type, character_maximum_length "
+                                               "from information_schema.columns where table_schema = current_schema() "
+                                               "and lower(table_name) = lower(?)"),
+                                {m_table});
+        while (q.next())
+            declared.insert(q.value(0).toString().toLower(), {q.value(1).toString(), q.value(2).toInt()});
+    }
+    const QSqlRecord rec = m_db.record(m_table);
+    for (int i = 0; i < rec.count(); ++i) {
+        Column c;
+        c.name = rec.fieldName(i);
+        const auto d = declared.value(c.name.toLower());
+        c.kind = kindOf(d.first);
+        c.maxLength = d.second;
+        m_columns << c;
+    }
+    QSqlIndex pk = m_db.handle().primaryIndex(m_table);
+    if (pk.isEmpty() && m_db.isPostgres())
+        pk = m_db.handle().primaryIndex(m_table.toLower());
+    for (int i = 0; i < pk.count(); ++i) {
+        const int c = fieldIndex(pk.fieldName(i));
+        if (c >= 0) {
+            m_columns[c].key = true;
+            m_keyColumns << c;
+        }
+    }
+}
+
+QStringList ServerTableModel::fieldNames() const
+{
+    QStringList out;
+    for (const Column &c : m_columns)
+        out << c.name;
+    return out;
+}
+
+QStringList ServerTableModel::keyFields() const
+{
+    QStringList out;
+    for (int c : m_keyColumns)
+        out << m_columns.at(c).name;
+    return out;
+}
+
+int ServerTableModel::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void ServerTableModel::setFilter(const QString &where, const QVariantList &params)
+{
+    m_where = where.trimmed();
+    if (m_where.startsWith(QLatin1String("where "), Qt::CaseInsensitive))
+        m_where = m_where.mid(6).trimmed();
+    m_whereParams = params;
+}
+
+void ServerTableModel::setOrder(const QString &orderText)
+{
+    QString t = orderText.trimmed();
+    static const QRegularExpression head(QStringLiteral("^order\\s+by\\s+"), QRegularExpression::CaseInsensitiveOption);
+    t.remove(head);
+    QStringList parts;
+    for (const QString &piece : t.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = piece.simplified().split(QLatin1Char(' '));
+        const int c = fieldIndex(words.value(0));
+        if (c < 0)
+            throw DbError(QStringLiteral("排序字段 %1 不在表 %2 中。").arg(words.value(0), m_table));
+        QString p = m_columns.at(c).name;
+        if (words.size() > 1 && words.at(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0)
+            p += QLatin1String(" desc");
+        parts << p;
+    }
+    m_order = parts.join(QLatin1String(", "));
+}
+
+void ServerTableModel::setFieldTitle(const QString &field, const QString &title)
+{
+    m_titles.insert(field.toLower(), title);
+}
+
+QString ServerTableModel::fieldTitle(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return {};
+    const QString t = m_titles.value(m_columns.at(column).name.toLower());
+    return t.isEmpty() ? m_columns.at(column).name : t;
+}
+
+QString ServerTableModel::selectSql() const
+{
+    QString sql = QStringLiteral("select * from %1").arg(m_table);
+    if (!m_where.isEmpty())
+        sql += QStringLiteral(" where ") + m_where;
+    // pages must come in a stable order: the key breaks ties
+    QStringList order;
+    if (!m_order.isEmpty())
+        order << m_order;
+    for (int c : m_keyColumns)
+        if (!m_order.contains(m_columns.at(c).name, Qt::CaseInsensitive))
+            order << m_columns.at(c).name;
+    if (order.isEmpty() && !m_columns.isEmpty())
+        order << m_columns.first().name;
+    sql += QStringLiteral(" order by ") + order.join(QLatin1String(", "));
+    return sql + QStringLiteral(" limit ? offset ?");
+}
+
+void ServerTableModel::select()
+{
+    // rows go and come without a reset, so the view keeps its column layout
+    if (!m_rows.isEmpty()) {
+        beginRemoveRows({}, 0, int(m_rows.size()) - 1);
+        m_rows.clear();
+        endRemoveRows();
+    }
+    m_deleted.clear();
+    m_fetched = 0;
+    m_atEnd = m_table.isEmpty();
+    if (!m_atEnd)
+        fetchMore();
+}
+
+void ServerTableModel::readPage()
+{
+    const QString sql = selectSql();
+    m_lastSql = sql;
+    QSqlQuery q = m_db.exec(sql, m_whereParams + QVariantList{m_pageSize, m_fetched});
+    QVector<Row> page;
+    while (q.next()) {
+        Row r;
+        r.values.resize(m_columns.size());
+        for (int c = 0; c < m_columns.size(); ++c)
+            r.values[c] = q.value(c);
+        r.original = r.values;
+        page << r;
+    }
+    m_fetched += page.size();
+    m_atEnd = page.size() < m_pageSize;
+    if (page.isEmpty())
+        return;
+    // rows added by the user stay at the end
+    int at = m_rows.size();
+    while (at > 0 && m_rows.at(at - 1).inserted)
+        --at;
+    beginInsertRows({}, at, at + page.size() - 1);
+    for (int i = 0; i < page.size(); ++i)
+        m_rows.insert(at + i, page.at(i));
+    endInsertRows();
+}
+
+bool ServerTableModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_atEnd;
+}
+
+void ServerTableModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || m_atEnd)
+        return;
+    readPage();
+}
+
+void ServerTableModel::fetchAll()
+{
+    while (!m_atEnd)
+        readPage();
+}
+
+int ServerTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ServerTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant ServerTableModel::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return {};
+    return m_rows.at(row).values.at(column);
+}
+
+QVariant ServerTableModel::value(int row, const QString &field) const
+{
+    return value(row, fieldIndex(field));
+}
+
+QVariant ServerTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const QVariant v = value(index.row(), index.column());
+    const Column &col = m_columns.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        if (v.isNull())
+            return role == Qt::EditRole ? QVariant(QString()) : QVariant();
+        if (col.kind == Kind::Decimal) {
+            bool ok = false;
+            const Money m = Money::fromVariant(v, &ok);
+            if (ok)
+                return role == Qt::DisplayRole ? m.toString(m_decimals) : plainDecimal(m);
+        }
+        if (col.kind == Kind::Blob)
+            return role == Qt::DisplayRole ? QVariant(QStringLiteral("<%1 字节>").arg(v.toByteArray().size())) : QVariant();
+        return v.toString();
+    }
+    case Qt::TextAlignmentRole:
+        if (col.kind == Kind::Decimal || col.kind == Kind::Integer)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::BackgroundRole: {
+        // rows waiting for Save are tinted
+        const Row &r = m_rows.at(index.row());
+        if (r.inserted || r.values != r.original)
+            return QBrush(QColor(255, 250, 215));
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+bool ServerTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    if (data(index, Qt::EditRole).toString() == value.toString())
+        return false;
+    Row &r = m_rows[index.row()];
+    r.values[index.column()] = value.toString();
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+}
+
+bool ServerTableModel::setValue(int row, const QString &field, const QVariant &v)
+{
+    const int c = fieldIndex(field);
+    if (c < 0 || row < 0 || row >= m_rows.size())
+        return false;
+    setData(index(row, c), v.isNull() ? QString() : v.toString());
+    return true;
+}
+
+Qt::ItemFlags ServerTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    if (m_columns.at(index.column()).kind != Kind::Blob)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant ServerTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole)
+            return section + 1;
+        return {};
+    }
+    if (section < 0 || section >= m_columns.size())
+        return {};
+    const auto it = m_header.constFind(section);
+    if (it != m_header.constEnd() && it->contains(role))
+        return it->value(role);
+    if (role == Qt::DisplayRole)
+        return m_columns.at(section).name;
+    return {};
+}
+
+bool ServerTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return false;
+    m_header[section][role == Qt::EditRole ? int(Qt::DisplayRole) : role] = value;
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+int ServerTableModel::appendEmptyRow()
+{
+    fetchAll();
+    Row r;
+    r.values.resize(m_columns.size());
+    r.original = r.values;
+    r.inserted = true;
+    const int at = int(m_rows.size());
+    beginInsertRows({}, at, at);
+    m_rows << r;
+    endInsertRows();
+    return at;
+}
+
+bool ServerTableModel::removePending(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return false;
+    beginRemoveRows({}, row, row);
+    const Row r = m_rows.takeAt(row);
+    if (!r.inserted)
+        m_deleted << r.original;
+    endRemoveRows();
+    return true;
+}
+
+void ServerTableModel::revertRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    if (m_rows.at(row).inserted) {
+        beginRemoveRows({}, row, row);
+        m_rows.removeAt(row);
+        endRemoveRows();
+        return;
+    }
+    m_rows[row].values = m_rows.at(row).original;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+bool ServerTableModel::isInserted(int row) const
+{
+    return row >= 0 && row < m_rows.size() && m_rows.at(row).inserted;
+}
+
+bool ServerTableModel::isChanged(int row) const
+{
+    return row >= 0 && row < m_rows.size() && (m_rows.at(row).inserted || m_rows.at(row).values != m_rows.at(row).original);
+}
+
+bool ServerTableModel::hasPendingChanges() const
+{
+    if (!m_deleted.isEmpty())
+        return true;
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (isChanged(r))
+            return true;
+    return false;
+}
+
+QVariantList ServerTableModel::keyOf(int row) const
+{
+    QVariantList out;
+    if (row < 0 || row >= m_rows.size())
+        return out;
+    const QList<int> cols = m_keyColumns.isEmpty() ? QList<int>{0} : m_keyColumns;
+    for (int c : cols)
+        out << m_rows.at(row).values.at(c);
+    return out;
+}
+
+int ServerTableModel::findKey(const QVariantList &key) const
+{
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QVariantList k = keyOf(r);
+        if (k.size() != key.size())
+            continue;
+        bool same = true;
+        for (int i = 0; i < k.size() && same; ++i)
+            same = k.at(i).toString().trimmed().compare(key.at(i).toString().trimmed(), Qt::CaseInsensitive) == 0;
+        if (same)
+            return r;
+    }
+    return -1;
+}
+
+// The value as it goes to the server; ok=false with the reason in Chinese.
+QVariant ServerTableModel::toServer(int column, const QVariant &v) const
+{
+    bool ok = true;
+    QString why;
+    const QString s = normalized(column, v, &ok, &why);
+    Q_UNUSED(why)
+    if (s.isNull())
+        return QVariant();
+    const Kind k = m_columns.at(column).kind;
+    if (k == Kind::Integer)
+        return s.toLongLong();
+    if (k == Kind::Bool)
+        return s == QLatin1String("1");
+    return s;
+}
+
+QString ServerTableModel::normalized(int column, const QVariant &v, bool *ok, QString *why) const
+{
+    *ok = true;
+    const Column &col = m_columns.at(column);
+    const QString title = fieldTitle(column);
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    const QString text = v.toString().trimmed();
+    if (text.isEmpty())
+        return col.kind == Kind::Text && col.key ? QStringLiteral("") : QString();
+    switch (col.kind) {
+    case Kind::Text:
+        if (col.maxLength > 0 && text.size() > col.maxLength) {
+            *ok = false;
+            *why = QStringLiteral("“%1”最多 %2 个字符：%3").arg(title).arg(col.maxLength).arg(text);
+        }
+        return text;
+    case Kind::Integer: {
+        bool good = false;
+        text.toLongLong(&good);
+        if (!good) {
+            *ok = false;
+            *why = QStringLiteral("“%1”必须是整数：%2").arg(title, text);
+        }
+        return text;
+    }
+    case Kind::Decimal: {
+        bool good = false;
+        const Money m = Money::parse(text, &good);
+        if (!good) {
+            *ok = false;
+            *why = QStringLiteral("“%1”必须是数字：%2").arg(title, text);
+            return text;
+        }
+        return m.toString(4);
+    }
+    case Kind::Date: {
+        const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+        if (!d.isValid()) {
+            *ok = false;
+            *why = QStringLiteral("“%1”不是有效的日期（YYYY-MM-DD）：%2").arg(title, text);
+        }
+        return d.toString(Qt::ISODate);
+    }
+    case Kind::DateTime: {
+        QDateTime t = QDateTime::fromString(text, Qt::ISODate);
+        if (!t.isValid())
+            t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!t.isValid())
+            t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
+        if (!t.isValid())
+            t = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+        if (!t.isValid()) {
+            *ok = false;
+            *why = QStringLiteral("“%1”不是有效的时间（YYYY-MM-DD HH:MM）：%2").arg(title, text);
+        }
+        return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case Kind::Bool: {
+        static const QStringList yes{QStringLiteral("1"), QStringLiteral("true"), QStringLiteral("√"), QStringLiteral("是")};
+        return yes.contains(text, Qt::CaseInsensitive) ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    case Kind::Blob:
+        return text;
+    }
+    return text;
+}
+
+ServerTableModel::SaveResult ServerTableModel::checkRows() const
+{
+    const int nameCol = fieldIndex(QStringLiteral("Name"));
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const Row &row = m_rows.at(r);
+        if (!row.inserted && row.values == row.original)
+            continue;
+        for (int c : m_keyColumns) {
+            if (row.values.at(c).toString().trimmed().isEmpty()) {
+                SaveResult res;
+                res.ok = false;
+                // a key that is itself a name asks for the name
+                res.message = m_columns.at(c).name.endsWith(QLatin1String("name"), Qt::CaseInsensitive) ? 1 : 9;
+                res.row = r;
+                res.column = c;
+                return res;
+            }
+        }
+        if (nameCol >= 0 && !m_columns.at(nameCol).key && (row.inserted || row.values.at(nameCol) != row.original.at(nameCol))
+            && row.values.at(nameCol).toString().trimmed().isEmpty()) {
+            SaveResult res;
+            res.ok = false;
+            res.message = 1;
+            res.row = r;
+            res.column = nameCol;
+            return res;
+        }
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (!row.inserted && row.values.at(c) == row.original.at(c))
+                continue;
+            bool ok = true;
+            QString why;
+            normalized(c, row.values.at(c), &ok, &why);
+            if (!ok) {
+                SaveResult res;
+                res.ok = false;
+                res.text = QStringLiteral("第 %1 行：%2").arg(r + 1).arg(why);
+                res.row = r;
+                res.column = c;
+                return res;
+            }
+        }
+    }
+    return {};
+}
+
+QString ServerTableModel::keyCondition(const QVector<QVariant> &values, QVariantList &params) const
+{
+    QStringList parts;
+    QList<int> cols = m_keyColumns;
+    if (cols.isEmpty()) {
+        for (int c = 0; c < m_columns.size(); ++c)
+            if (m_columns.at(c).kind != Kind::Blob)
+                cols << c;
+    }
+    for (int c : cols) {
+        const QVariant v = values.at(c);
+        if (v.isNull()) {
+            parts << m_columns.at(c).name + QStringLiteral(" is null");
+        } else {
+            parts << m_columns.at(c).name + QStringLiteral("=?");
+            params << v;
+        }
+    }
+    return parts.join(QLatin1String(" and "));
+}
+
+void ServerTableModel::writeAll()
+{
+    auto refuse = [](int message, int row, int column, const QString &text = {}) {
+        SaveResult r;
+        r.ok = false;
+        r.message = message;
+        r.row = row;
+        r.column = column;
+        r.text = text;
+        throw Refusal{r};
+    };
+    // Another row of the table already carries this code (case ignored).
+    auto duplicate = [this](const Row &row, bool excludeOriginal) {
+        QStringList parts;
+        QVariantList params;
+        for (int c : m_keyColumns) {
+            const QVariant v = toServer(c, row.values.at(c));
+            if (m_columns.at(c).kind == Kind::Text) {
+                parts << QStringLiteral("lower(%1)=lower(?)").arg(m_columns.at(c).name);
+            } else {
+                parts << m_columns.at(c).name + QStringLiteral("=?");
+            }
+            params << v;
+        }
+        QString sql = QStringLiteral("select count(*) from %1 where %2").arg(m_table, parts.join(QLatin1String(" and ")));
+        if (excludeOriginal) {
+            QVariantList p;
+            sql += QStringLiteral(" and not (%1)").arg(keyCondition(row.original, p));
+            params += p;
+        }
+        return m_db.scalar(sql, params).toInt() > 0;
+    };
+    auto keyChanged = [this](const Row &row) {
+        for (int c : m_keyColumns)
+            if (row.values.at(c) != row.original.at(c))
+                return true;
+        return false;
+    };
+
+    for (const QVector<QVariant> &orig : m_deleted) {
+        QVariantList params;
+        const QString sql = QStringLiteral("delete from %1 where %2").arg(m_table, keyCondition(orig, params));
+        try {
+            m_db.exec(sql, params);
+        } catch (const DbError &e) {
+            if (e.retryable())
+                throw;
+            refuse(18, -1, -1, e.message());
+        }
+    }
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const Row &row = m_rows.at(r);
+        if (row.inserted || row.values == row.original)
+            continue;
+        if (!m_keyColumns.isEmpty() && keyChanged(row) && duplicate(row, true))
+            refuse(6, r, m_keyColumns.first());
+        QStringList sets;
+        QVariantList params;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (row.values.at(c) == row.original.at(c))
+                continue;
+            sets << m_columns.at(c).name + QStringLiteral("=?");
+            params << toServer(c, row.values.at(c));
+        }
+        const QString where = keyCondition(row.original, params);
+        if (m_db.execCount(QStringLiteral("update %1 set %2 where %3").arg(m_table, sets.join(QLatin1Char(',')), where),
+                           params)
+            == 0)
+            refuse(0, r, -1, QStringLiteral("第 %1 行已被其他用户修改或删除，请放弃后刷新再改。").arg(r + 1));
+    }
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const Row &row = m_rows.at(r);
+        if (!row.inserted)
+            continue;
+        if (!m_keyColumns.isEmpty() && duplicate(row, false))
+            refuse(6, r, m_keyColumns.first());
+        QStringList cols, marks;
+        QVariantList params;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const QVariant v = toServer(c, row.values.at(c));
+            if (v.isNull())
+                continue;
+            cols << m_columns.at(c).name;
+            marks << QStringLiteral("?");
+            params << v;
+        }
+        if (cols.isEmpty())
+            continue;
+        m_db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, cols.join(QLatin1Char(',')),
+                                                                      marks.join(QLatin1Char(','))),
+                  params);
+    }
+}
+
+ServerTableModel::SaveResult ServerTableModel::submitAll()
+{
+    if (!hasPendingChanges())
+        return {};
+    SaveResult res = checkRows();
+    if (!res.ok)
+        return res;
+    try {
+        runTransaction(m_db, [this] { writeAll(); });
+    } catch (const Refusal &r) {
+        return r.result;
+    } catch (const DbError &e) {
+        res.ok = false;
+        res.message = e.kind() == DbError::Kind::UniqueViolation ? 6 : 24;
+        res.text = e.message();
+        return res;
+    }
+    // what the server holds now, read again from the start
+    select();
+    return res;
+}
+
+} // namespace modista
