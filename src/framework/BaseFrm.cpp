@@ -1,4 +1,5 @@
 #include "BaseFrm.h"
+#include "FrmValue.h"
 #include "GridLayout.h"
 #include "IniFile.h"
 #include "MessageCatalogue.h"
@@ -99,7 +100,7 @@ void TBaseForm::buildActions()
         if (checkRight(Power && Power->ControlYN))
             EditGridLayout();
     });
-    bind(act.FormDefaultValue, [] {});
+    bind(act.FormDefaultValue, [this] { openFormValueEditor(*this); });
     bind(act.fileImport, [this] { DoImport(); });
     bind(act.fileExport, [this] {
         DoExport();
