@@ -1,4 +1,5 @@
 #include "DictionaryDefs.h"
+#include "FormSettingsModule.h"
 #include "ModuleCatalog.h"
 #include "PrintingModule.h"
 
@@ -17,6 +18,7 @@ ModuleCatalog builtinModules()
     c.add(payrollDictionaries());
     c.add(financeDictionaries());
     c.add(printingModule());
+    c.add(formSettingsModule());
     return c;
 }
 
