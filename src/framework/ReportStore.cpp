@@ -250,7 +250,8 @@ bool TemplateSaver::saveNew(const QByteArray &report)
             const QString name = askNewTemplateName(m_store);
             if (name.isEmpty())
                 return false;
-            const int rid = m_store.insert(m_formId, name, report, ReportStore::DefaultRule::No);
+            // a form's first template is its default, or printing would ignore it
+            const int rid = m_store.insert(m_formId, name, report, ReportStore::DefaultRule::WhenNone);
             if (rid == 0) {
                 showNameTaken();  // another workstation took it meanwhile
                 continue;

@@ -69,7 +69,8 @@ QString askNewTemplateName(ReportStore &store);
 void showNameTaken();
 
 // The designer's save for one form. Mode 1 asks for a new name and stores a
-// new template; from then on saves overwrite that one. Mode 0 overwrites the
+// new template (the default when the form has none); from then on saves
+// overwrite that one. Mode 0 overwrites the
 // template the designer opened or, when the form had none, stores a new
 // default template under a free name. A cancelled prompt or a failed save
 // leaves the mode as it was, so it never turns into an overwrite.
