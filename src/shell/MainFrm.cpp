@@ -1,5 +1,6 @@
 #include "MainFrm.h"
 #include "Backup.h"
+#include "FormReports.h"
 #include "FrmClose.h"
 #include "MessageCatalogue.h"
 #include "Prompter.h"
@@ -20,7 +21,7 @@
 namespace modista {
 
 TMainForm::TMainForm(TMyPubClass &pub, const FormRegistry &forms, QWidget *parent)
-    : QMainWindow(parent), m_pub(pub), m_forms(forms)
+    : QMainWindow(parent), m_pub(pub), m_forms(forms), m_print(std::make_unique<PrintDesk>(pub, this))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Modista 服装生产管理系统"));
@@ -30,6 +31,27 @@ TMainForm::TMainForm(TMyPubClass &pub, const FormRegistry &forms, QWidget *paren
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::PreviewFormReport(const QString &formId, QAbstractItemModel *data, const QStringList &names,
+                                  const QStringList &values)
+{
+    m_print->preview(formId, data, names, values);
+}
+
+void TMainForm::DesignFormReport(const QString &formId, QAbstractItemModel *data, int mode)
+{
+    m_print->design(formId, data, mode);
+}
+
+void TMainForm::ManageFormReports(const QString &formId)
+{
+    m_print->manage(formId);
+}
+
+void TMainForm::ShowHelpTopic(const QString &topic)
+{
+    m_print->showHelp(topic);
+}
 
 void TMainForm::buildUi()
 {

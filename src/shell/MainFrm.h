@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -15,6 +16,7 @@ class QTabBar;
 namespace modista {
 
 class TMyPubClass;
+class PrintDesk;
 
 // The frame all modules run in: title band, group buttons, navigation pages,
 // the main menu, and a tab per open module along the bottom.
@@ -33,6 +35,13 @@ public:
     void CloseTab(const QString &caption) override;
     void closeModule(QWidget *form) override;
     bool RestoreDatabase(const QString &fileName);
+
+    void PreviewFormReport(const QString &formId, QAbstractItemModel *data, const QStringList &names,
+                           const QStringList &values) override;
+    void DesignFormReport(const QString &formId, QAbstractItemModel *data, int mode) override;
+    void ManageFormReports(const QString &formId) override;
+    void ShowHelpTopic(const QString &topic) override;
+    PrintDesk &printDesk() { return *m_print; }
 
     void ShowUForm(const QString &caption);
     void ShowDForm(const QString &caption);
@@ -75,6 +84,7 @@ private:
     QList<QPushButton *> m_groupButtons;
     QHash<QString, QPointer<QWidget>> m_modules;
     bool m_syncingTabs = false;
+    std::unique_ptr<PrintDesk> m_print;
 };
 
 } // namespace modista
