@@ -108,7 +108,6 @@ ExportResult writeXlsx(const QString &file, const QList<ExportColumn> &columns, 
     QFile::remove(part);
     lxw_workbook_options opts{};
     opts.constant_memory = LXW_TRUE;
-    opts.use_zip64 = LXW_TRUE;
     const QByteArray path = QFile::encodeName(part);
     lxw_workbook *wb = workbook_new_opt(path.constData(), &opts);
     if (!wb) {

@@ -77,7 +77,7 @@ void LazyQueryModel::setQuery(Database &db, const QString &sql, const QVariantLi
     m_db = &db;
     m_sql = sql;
     m_params = params;
-    m_nextPage = m_firstPage;
+    m_nextPage = std::min(m_firstPage * 2, m_largestPage);
     int limit = m_firstPage;
     if (m_rowLimit >= 0)
         limit = std::min(limit, m_rowLimit);
