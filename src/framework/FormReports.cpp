@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTableView>
 
 namespace modista {
@@ -31,6 +32,11 @@ bool isNumber(const QVariant &v)
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
     case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
         return true;
+    case QMetaType::QString: {
+        // exact decimals arrive as text; codes with leading zeros stay text
+        static const QRegularExpression decimal(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
+        return decimal.match(v.toString()).hasMatch();
+    }
     default:
         return false;
     }

@@ -92,6 +92,7 @@ THelpForm::THelpForm(TMyPubClass &pub, QWidget *parent) : QWidget(parent, Qt::Wi
     StyleBox->setAccessibleName(QStringLiteral("类别"));
     Button1 = new QPushButton(QStringLiteral("刷新"), m_left);
     Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFixedWidth(44);
     auto *boxRow = new QHBoxLayout;
     boxRow->addWidget(StyleBox, 1);
     boxRow->addWidget(Button1);

@@ -144,14 +144,24 @@ TEST_P(FormReportsTest, WithoutTemplateThePlainListShowsTheGridsVisibleColumns)
         EXPECT_EQ(doc.texts(0, "D_SNO"), QStringList({"RK001", "RK001", "RK002"}));
         EXPECT_EQ(doc.texts(0, "D_Qty"), QStringList({"5", "7", "9"}));
     }
-    // numbers sit right in their cells
-    const ReportDocument doc = renderFormReport(db(), "Stor005", shown.get(), {}, {}, false);
-    for (const RenderedItem &it : doc.page(0).items) {
-        if (doc.object(it).name == "D_Qty") {
-            EXPECT_EQ(doc.object(it).hAlign, HAlign::Right);
+    // numbers sit right in their cells, exact decimals that arrive as text too; codes stay left
+    struct Align {
+        QVariant value;
+        HAlign align;
+    };
+    for (const Align &a : {Align{7, HAlign::Right}, Align{"12.5000", HAlign::Right}, Align{"-3", HAlign::Right},
+                           Align{"0012", HAlign::Left}, Align{"RK001", HAlign::Left}}) {
+        QStandardItemModel one(1, 1);
+        one.setHorizontalHeaderLabels({"V"});
+        one.setData(one.index(0, 0), a.value, Qt::EditRole);
+        const ReportDocument doc = renderFormReport(db(), "Stor005", &one, {}, {}, false);
+        for (const RenderedItem &it : doc.page(0).items) {
+            if (doc.object(it).name == "D_V") {
+                EXPECT_EQ(doc.object(it).hAlign, a.align) << a.value.toString().toStdString();
+            }
         }
+        EXPECT_EQ(doc.texts(0, "Title"), QStringList{"入仓单"}) << "the form's caption when the form sets no title";
     }
-    EXPECT_EQ(doc.texts(0, "Title"), QStringList{"入仓单"}) << "the form's caption when the form sets no title";
 }
 
 TEST_P(FormReportsTest, StoredTemplateGetsTheFormsVariablesByName)
