@@ -1,0 +1,37 @@
+#pragma once
+#include "ModuleCatalog.h"
+
+#include <initializer_list>
+
+namespace modista {
+
+// One grid column of a dictionary: the table column, its title and width.
+struct DictColumn {
+    const char *field;
+    const char *title;
+    int width = 100;
+    bool readOnly = false;
+};
+
+// A dictionary item of the main window: its FormInfo row (FormName and
+// Caption are the menu caption, TBName1 the table, Grid1 "DataGrid") and
+// the layout of its grid. `category` groups it in rights administration.
+void addDictionary(ModuleDef &module, const QString &formId, const char *caption, const char *category,
+                   const QString &table, std::initializer_list<DictColumn> columns);
+
+// A case-blind unique index on a text column, so that the server itself
+// refuses a code that differs from another only in case.
+QString noCaseUniqueIndex(const QString &table, const QString &column);
+
+// The FormInfo rows and layouts of the shared pickers ("Other01", "Other02").
+ModuleDef commonDialogForms();
+
+// Every area's dictionaries, in the order their tables build on each other.
+ModuleDef catalogueDictionaries();
+ModuleDef ordersDictionaries();
+ModuleDef outsideDictionaries();
+ModuleDef warehouseDictionaries();
+ModuleDef payrollDictionaries();
+ModuleDef financeDictionaries();
+
+} // namespace modista

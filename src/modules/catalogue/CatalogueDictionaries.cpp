@@ -1,0 +1,40 @@
+#include "DictionaryDefs.h"
+
+namespace modista {
+
+// The style catalogue's name lists: categories and fabrics offered by the
+// style record, the size list, the size-position names copied into every
+// new style, and the common colours.
+ModuleDef catalogueDictionaries()
+{
+    ModuleDef m;
+    m.name = QStringLiteral("catalogue-dictionaries");
+    m.migrations << Migration::statements(1, {
+        QStringLiteral("CREATE TABLE ProductStyle (Name VARCHAR(30) NOT NULL PRIMARY KEY, BeiZhu VARCHAR(100))"),
+        noCaseUniqueIndex(QStringLiteral("ProductStyle"), QStringLiteral("Name")),
+        QStringLiteral("CREATE TABLE ClothStyle (Name VARCHAR(30) NOT NULL PRIMARY KEY, BeiZhu VARCHAR(100))"),
+        noCaseUniqueIndex(QStringLiteral("ClothStyle"), QStringLiteral("Name")),
+        // ID gives the sizes their order
+        QStringLiteral("CREATE TABLE SizeS (ID VARCHAR(10) NOT NULL PRIMARY KEY, Name VARCHAR(10) NOT NULL)"),
+        noCaseUniqueIndex(QStringLiteral("SizeS"), QStringLiteral("ID")),
+        noCaseUniqueIndex(QStringLiteral("SizeS"), QStringLiteral("Name")),
+        QStringLiteral("CREATE TABLE POSList (ID VARCHAR(10) NOT NULL PRIMARY KEY, Name VARCHAR(30) NOT NULL)"),
+        noCaseUniqueIndex(QStringLiteral("POSList"), QStringLiteral("ID")),
+        QStringLiteral("CREATE TABLE Color (Name VARCHAR(20) NOT NULL PRIMARY KEY, BeiZhu VARCHAR(100))"),
+        noCaseUniqueIndex(QStringLiteral("Color"), QStringLiteral("Name")),
+    });
+    const char *cat = "基本资料";
+    addDictionary(m, QStringLiteral("Base011"), "款式分类", cat, QStringLiteral("ProductStyle"),
+                  {{"Name", "款式类别", 160}, {"BeiZhu", "备注", 260}});
+    addDictionary(m, QStringLiteral("Base012"), "布料分类", cat, QStringLiteral("ClothStyle"),
+                  {{"Name", "布料名称", 160}, {"BeiZhu", "备注", 260}});
+    addDictionary(m, QStringLiteral("Base013"), "尺码清单", cat, QStringLiteral("SizeS"),
+                  {{"ID", "顺序号", 90}, {"Name", "尺码", 120}});
+    addDictionary(m, QStringLiteral("Base014"), "常用开位名称", cat, QStringLiteral("POSList"),
+                  {{"ID", "编码", 90}, {"Name", "开位名称", 200}});
+    addDictionary(m, QStringLiteral("Base015"), "颜色定义", cat, QStringLiteral("Color"),
+                  {{"Name", "颜色", 160}, {"BeiZhu", "备注", 260}});
+    return m;
+}
+
+} // namespace modista

@@ -1,0 +1,38 @@
+#include "DictionaryDefs.h"
+
+namespace modista {
+
+// Transport companies and modes (pick lists of the customer record), the
+// shipping-mark types of order lines, and the customer table itself, whose
+// opening receivable the finance menu keys in.
+ModuleDef ordersDictionaries()
+{
+    ModuleDef m;
+    m.name = QStringLiteral("orders-dictionaries");
+    m.migrations << Migration::statements(1, {
+        QStringLiteral("CREATE TABLE Trans (Name VARCHAR(50) NOT NULL PRIMARY KEY, LinkMan VARCHAR(20), "
+                       "Tel VARCHAR(50), Address VARCHAR(200), BeiZhu VARCHAR(100))"),
+        noCaseUniqueIndex(QStringLiteral("Trans"), QStringLiteral("Name")),
+        QStringLiteral("CREATE TABLE TransType (Name VARCHAR(20) NOT NULL PRIMARY KEY, BeiZhu VARCHAR(100))"),
+        noCaseUniqueIndex(QStringLiteral("TransType"), QStringLiteral("Name")),
+        QStringLiteral("CREATE TABLE DB_Mai (Name VARCHAR(10) NOT NULL PRIMARY KEY, BeiZhu VARCHAR(100))"),
+        noCaseUniqueIndex(QStringLiteral("DB_Mai"), QStringLiteral("Name")),
+        QStringLiteral("CREATE TABLE KeHu (ID VARCHAR(30) NOT NULL PRIMARY KEY, Name VARCHAR(100), "
+                       "ForShort VARCHAR(50), Trans VARCHAR(50), TransType VARCHAR(20), LinkMan VARCHAR(20), "
+                       "Tel VARCHAR(50), Fax VARCHAR(50), Address VARCHAR(200), YuE {MONEY} DEFAULT 0, "
+                       "BeiZhu VARCHAR(100))"),
+        noCaseUniqueIndex(QStringLiteral("KeHu"), QStringLiteral("ID")),
+        QStringLiteral("CREATE INDEX KeHu_ForShort ON KeHu (ForShort)"),
+    });
+    const char *cat = "排单送货";
+    addDictionary(m, QStringLiteral("Sale011"), "运输公司档案", cat, QStringLiteral("Trans"),
+                  {{"Name", "运输公司", 160}, {"LinkMan", "联系人", 80}, {"Tel", "电话", 120},
+                   {"Address", "地址", 220}, {"BeiZhu", "备注", 160}});
+    addDictionary(m, QStringLiteral("Sale012"), "运输类型", cat, QStringLiteral("TransType"),
+                  {{"Name", "运输类型", 160}, {"BeiZhu", "备注", 260}});
+    addDictionary(m, QStringLiteral("Sale013"), "麦头类型", cat, QStringLiteral("DB_Mai"),
+                  {{"Name", "麦头类型", 160}, {"BeiZhu", "备注", 260}});
+    return m;
+}
+
+} // namespace modista

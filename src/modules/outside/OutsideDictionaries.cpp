@@ -1,0 +1,29 @@
+#include "DictionaryDefs.h"
+
+namespace modista {
+
+// The outside factories (also the suppliers that payments and the opening
+// payables refer to) and the processes they are sent work for.
+ModuleDef outsideDictionaries()
+{
+    ModuleDef m;
+    m.name = QStringLiteral("outside-dictionaries");
+    m.migrations << Migration::statements(1, {
+        QStringLiteral("CREATE TABLE GongYingShang (ID VARCHAR(30) NOT NULL PRIMARY KEY, Name VARCHAR(100), "
+                       "ForShort VARCHAR(50), LinkMan VARCHAR(20), Tel VARCHAR(50), Fax VARCHAR(50), "
+                       "Address VARCHAR(200), YuE {MONEY} DEFAULT 0, BeiZhu VARCHAR(100))"),
+        noCaseUniqueIndex(QStringLiteral("GongYingShang"), QStringLiteral("ID")),
+        QStringLiteral("CREATE TABLE GX (ID VARCHAR(10) NOT NULL PRIMARY KEY, Name VARCHAR(20) NOT NULL)"),
+        noCaseUniqueIndex(QStringLiteral("GX"), QStringLiteral("ID")),
+        noCaseUniqueIndex(QStringLiteral("GX"), QStringLiteral("Name")),
+    });
+    const char *cat = "加工系统";
+    addDictionary(m, QStringLiteral("WW11"), "加工厂家", cat, QStringLiteral("GongYingShang"),
+                  {{"ID", "厂商编号", 90}, {"ForShort", "简称", 110}, {"Name", "全称", 200}, {"LinkMan", "联系人", 80},
+                   {"Tel", "电话", 110}, {"Fax", "传真", 110}, {"Address", "地址", 200}, {"BeiZhu", "备注", 150}});
+    addDictionary(m, QStringLiteral("WW12"), "加工工序设定", cat, QStringLiteral("GX"),
+                  {{"ID", "编码", 90}, {"Name", "工序", 160}});
+    return m;
+}
+
+} // namespace modista
