@@ -324,11 +324,14 @@ bool TBFrmMinFieldBDForm::SaveRecords()
     DataGrid->postEdit();
     const int cur = currentRow();
     const QVariantList key = MDataSet->keyOf(cur);
+    const QList<QVariantList> deleted = MDataSet->deletedKeys();
     const ServerTableModel::SaveResult r = MDataSet->submitAll();
     if (!r.ok) {
         showRefusal(r);
         return false;
     }
+    for (const QVariantList &k : deleted)
+        WriteUseLog(pub().Actions.remove, k.value(0).toString());
     StatusLabel->hide();
     SetBrowseMode(true);
     const int row = MDataSet->findKey(key);
@@ -343,8 +346,6 @@ void TBFrmMinFieldBDForm::DeleteRecord()
     if (row < 0)
         return;
     const int column = DataGrid->currentIndex().column();
-    if (!MDataSet->isInserted(row))
-        WriteUseLog(pub().Actions.remove, MDataSet->keyOf(row).value(0).toString());
     MDataSet->removePending(row);
     SetBrowseMode(false);
     setCurrentRow(std::min(row, MDataSet->rowCount() - 1), column);

@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "Money.h"
 
+#include <algorithm>
 #include <QBrush>
 #include <QColor>
 #include <QDate>
@@ -307,9 +308,9 @@ QVariant ServerTableModel::data(const QModelIndex &index, int role) const
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     case Qt::BackgroundRole: {
-        // rows waiting for Save are tinted
+        // what waits for Save is tinted
         const Row &r = m_rows.at(index.row());
-        if (r.inserted || r.values != r.original)
+        if (r.inserted || r.values.at(index.column()) != r.original.at(index.column()))
             return QBrush(QColor(255, 250, 215));
         return {};
     }
@@ -326,7 +327,8 @@ bool ServerTableModel::setData(const QModelIndex &index, const QVariant &value, 
         return false;
     Row &r = m_rows[index.row()];
     r.values[index.column()] = value.toString();
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    // only this cell: widgets mapped to the row's other cells keep what is typed in them
+    emit dataChanged(index, index);
     return true;
 }
 
@@ -443,6 +445,19 @@ QVariantList ServerTableModel::keyOf(int row) const
     const QList<int> cols = m_keyColumns.isEmpty() ? QList<int>{0} : m_keyColumns;
     for (int c : cols)
         out << m_rows.at(row).values.at(c);
+    return out;
+}
+
+QList<QVariantList> ServerTableModel::deletedKeys() const
+{
+    QList<QVariantList> out;
+    const QList<int> cols = m_keyColumns.isEmpty() ? QList<int>{0} : m_keyColumns;
+    for (const QVector<QVariant> &orig : m_deleted) {
+        QVariantList k;
+        for (int c : cols)
+            k << orig.at(c);
+        out << k;
+    }
     return out;
 }
 
@@ -647,6 +662,33 @@ void ServerTableModel::writeAll()
         }
         return m_db.scalar(sql, params).toInt() > 0;
     };
+    // the server's refusal of one row, in words the user can act on
+    auto execRow = [this, &refuse](const QString &sql, const QVariantList &params, int r) {
+        try {
+            return m_db.execCount(sql, params);
+        } catch (const DbError &e) {
+            if (e.retryable())
+                throw;
+            if (e.kind() == DbError::Kind::UniqueViolation)
+                refuse(6, r, m_keyColumns.value(0, -1));
+            const QString msg = e.message().toLower();
+            int col = -1;
+            for (int c = 0; c < m_columns.size(); ++c)
+                if (msg.contains(m_columns.at(c).name.toLower())
+                    && (col < 0 || m_columns.at(c).name.size() > m_columns.at(col).name.size()))
+                    col = c;
+            QString why;
+            if (msg.contains(QLatin1String("check constraint")))
+                why = col >= 0 ? QStringLiteral("“%1”的内容不符合规定。").arg(fieldTitle(col))
+                               : QStringLiteral("内容不符合规定。");
+            else if (msg.contains(QLatin1String("not null")) || msg.contains(QLatin1String("null value")))
+                why = col >= 0 ? QStringLiteral("“%1”不能为空。").arg(fieldTitle(col)) : QStringLiteral("有必填内容为空。");
+            else
+                why = QStringLiteral("服务器拒绝保存：") + e.message();
+            refuse(0, r, col, QStringLiteral("第 %1 行：%2").arg(r + 1).arg(why));
+        }
+        return 0;
+    };
     auto keyChanged = [this](const Row &row) {
         for (int c : m_keyColumns)
             if (row.values.at(c) != row.original.at(c))
@@ -680,8 +722,8 @@ void ServerTableModel::writeAll()
             params << toServer(c, row.values.at(c));
         }
         const QString where = keyCondition(row.original, params);
-        if (m_db.execCount(QStringLiteral("update %1 set %2 where %3").arg(m_table, sets.join(QLatin1Char(',')), where),
-                           params)
+        if (execRow(QStringLiteral("update %1 set %2 where %3").arg(m_table, sets.join(QLatin1Char(',')), where),
+                    params, r)
             == 0)
             refuse(0, r, -1, QStringLiteral("第 %1 行已被其他用户修改或删除，请放弃后刷新再改。").arg(r + 1));
     }
@@ -703,14 +745,25 @@ void ServerTableModel::writeAll()
         }
         if (cols.isEmpty())
             continue;
-        m_db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, cols.join(QLatin1Char(',')),
-                                                                      marks.join(QLatin1Char(','))),
-                  params);
+        execRow(QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, cols.join(QLatin1Char(',')),
+                                                                    marks.join(QLatin1Char(','))),
+                params, r);
     }
 }
 
 ServerTableModel::SaveResult ServerTableModel::submitAll()
 {
+    // a row added and left blank (Enter past the last column) is no data
+    for (int r = int(m_rows.size()) - 1; r >= 0; --r) {
+        const Row &row = m_rows.at(r);
+        if (row.inserted
+            && std::all_of(row.values.begin(), row.values.end(),
+                           [](const QVariant &v) { return v.toString().trimmed().isEmpty(); })) {
+            beginRemoveRows({}, r, r);
+            m_rows.removeAt(r);
+            endRemoveRows();
+        }
+    }
     if (!hasPendingChanges())
         return {};
     SaveResult res = checkRows();

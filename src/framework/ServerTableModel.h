@@ -76,6 +76,8 @@ public:
     bool isChanged(int row) const;
     bool hasPendingChanges() const;
     QVariantList keyOf(int row) const;
+    // Keys of the rows marked for deletion.
+    QList<QVariantList> deletedKeys() const;
     // The loaded row whose key equals `key` (text compared ignoring case), or -1.
     int findKey(const QVariantList &key) const;
 
