@@ -1,11 +1,15 @@
 #include "Forms.h"
+#include "BFrmMinFieldBD.h"
 #include "ModuleHost.h"
 
 namespace modista {
 
-void registerBuiltinForms(FormRegistry &)
+void registerBuiltinForms(FormRegistry &registry)
 {
     // areas add their forms here as they are built
+    registry.setDictionaryFactory([](ModuleHost &host, const QString &formId, QWidget *parent) -> QWidget * {
+        return TBFrmMinFieldBDForm::openDictionary(host, formId, parent);
+    });
 }
 
 } // namespace modista
