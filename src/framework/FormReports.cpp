@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTableView>
 
@@ -207,6 +209,20 @@ ReportDocument renderFormReport(Database &db, const QString &formId, QAbstractIt
     return renderReport(r.tpl, sources);
 }
 
+QPrinter &sharedPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+bool RunPrinterSetup(QWidget *parent)
+{
+    QPrintDialog dlg(&sharedPrinter(), parent);
+    dlg.setWindowTitle(QStringLiteral("打印机设置"));
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    return dlg.exec() == QDialog::Accepted;
+}
+
 PrintDesk::PrintDesk(TMyPubClass &pub, QWidget *window) : m_pub(pub), m_window(window) {}
 
 PrintDesk::~PrintDesk()
@@ -232,7 +248,20 @@ void PrintDesk::preview(const QString &formId, QAbstractItemModel *data, const Q
     DataSources sources;
     if (data)
         sources.insert(kMasterSource, &source);
-    previewReport(m_window, r.tpl, sources, &formReportUi());
+    ReportPreviewDialog dlg(m_window, &formReportUi());
+    if (!r.tpl.title.isEmpty())
+        dlg.setWindowTitle(dlg.windowTitle() + QStringLiteral(" - ") + r.tpl.title);
+    dlg.preview()->setDocument(renderReport(r.tpl, sources));
+    dlg.preview()->setCsvSource(sources.value(kMasterSource));
+    const QPrinter &chosen = sharedPrinter();
+    QPrinter *printer = dlg.preview()->printer();
+    if (chosen.outputFormat() == QPrinter::NativeFormat && !chosen.printerName().isEmpty())
+        printer->setPrinterName(chosen.printerName());
+    printer->setCopyCount(chosen.copyCount());
+    printer->setDuplex(chosen.duplex());
+    printer->setColorMode(chosen.colorMode());
+    dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
+    dlg.exec();
 }
 
 void PrintDesk::design(const QString &formId, QAbstractItemModel *data, int mode)

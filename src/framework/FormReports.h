@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAbstractItemModel;
+class QPrinter;
 class QTableView;
 class QWidget;
 
@@ -60,6 +61,11 @@ FormReport loadFormReport(Database &db, const QString &formId, QAbstractItemMode
 // preview shows.
 report::ReportDocument renderFormReport(Database &db, const QString &formId, QAbstractItemModel *data,
                                         const QStringList &names, const QStringList &values, bool showPrices);
+
+// The printer the user chose with "打印机设置"; every preview starts on it.
+QPrinter &sharedPrinter();
+// The printer setup dialog over the shared printer; true when confirmed.
+bool RunPrinterSetup(QWidget *parent);
 
 // The window side of printing: the main window hands its four print and help
 // requests to one of these. The template manager and the help window are
