@@ -1,4 +1,5 @@
 #include "BaseFrm.h"
+#include "FormReports.h"
 #include "FrmValue.h"
 #include "GridLayout.h"
 #include "IniFile.h"
@@ -184,7 +185,7 @@ void TBaseForm::DoPrint()
 
 void TBaseForm::PrinterSetup()
 {
-    m_host.ShowHelpTopic(QString()); // replaced once printing is bound
+    RunPrinterSetup(this);
 }
 
 void TBaseForm::DesignReport()
