@@ -292,6 +292,8 @@ void TBaseQryForm::BuildWhere()
     const WherePart w = buildWherePart(collectFilterBoxes(DataPanel), columns());
     if (!w.ok()) {
         MDataSet->clearRows();
+        SumDataSet->clearRows();
+        fillSumFields();
         showFailure(w.problems.join(QLatin1Char('\n')));
         return;
     }

@@ -259,6 +259,10 @@ TEST_P(QueryFormTest, TotalsFollowTheListsWherePartWithoutItsGrouping)
     EXPECT_EQ(form.SumWhere, form.SqlWhere);
     EXPECT_EQ(form.SumWhereParams, form.SqlWhereParams);
     EXPECT_EQ(sums(), QStringList({"4", "21", "123.85"}));
+    // a refused filter empties the totals with the list
+    form.addFilterEdit("框", "NoSuchCol")->setText("x");
+    form.act.FileFind->trigger();
+    EXPECT_EQ(sums(), QStringList({"", "", ""}));
 
     // a grouped list: the totals get the where part but not the group-by
     TestQueryForm grouped(*host, [](TestQueryForm &f) {
