@@ -1,0 +1,181 @@
+#include "BasicDataFixture.h"
+#include "SelectForms.h"
+#include "ServerTableModel.h"
+
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTest>
+
+using namespace modista;
+using namespace modista::test;
+
+class SelectionTest : public BasicDataTest {
+protected:
+    void SetUp() override
+    {
+        BasicDataTest::SetUp();
+        db().exec("insert into GX (ID, Name) values ('A1','红色印花'), ('A2','水洗'), ('B1','深红'), ('C1','O''Brien 压线')");
+        db().exec("insert into KeHu (ID, ForShort, Name) values ('K01','华联','华联商厦'), ('K02','百货','百货大楼')");
+        // the warehouse's supplier table, when the warehouse is not built in
+        db().exec("CREATE TABLE IF NOT EXISTS Supplyer (SupID VARCHAR(30) NOT NULL PRIMARY KEY, SupForshort VARCHAR(50), "
+                  "SupName VARCHAR(100))");
+        db().exec("insert into Supplyer (SupID, SupForshort) values ('S1','布行'), ('S2','扣子厂')");
+    }
+    void TearDown() override
+    {
+        setPickerDriver({});
+        releaseSharedPickers();
+    }
+    // The next pickers run `script` as the user would; one left open is closed.
+    void drive(std::function<void(TSelectBaseForm &)> script)
+    {
+        setPickerDriver([script](TSelectBaseForm &f) {
+            script(f);
+            if (f.isVisible()) // still open: the script left without choosing
+                f.reject();
+        });
+    }
+    static QStringList codes(TSelectBaseForm &f, const char *column = "ID")
+    {
+        QStringList out;
+        for (int r = 0; r < f.Query1->rowCount(); ++r)
+            out << f.Query1->value(r, column).toString();
+        return out;
+    }
+};
+
+TEST_P(SelectionTest, TypingNarrowsByCodeFromTheStartAndNameAnywhere)
+{
+    struct Case {
+        const char *typed;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"a", {"A1", "A2"}},         // codes start with it, case ignored
+        {"红", {"A1", "B1"}},         // the name holds it anywhere
+        {"o'b", {"C1"}},             // a quote is text, not SQL
+        {"%", {}},                   // so is a wildcard
+        {"", {"A1", "A2", "B1", "C1"}}, // empty: all, by code
+    };
+    QLineEdit target;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QStringList listed;
+        drive([&](TSelectBaseForm &f) {
+            f.Edit1->selectAll();
+            if (QString::fromUtf8(c.typed).isEmpty())
+                QTest::keyClick(f.Edit1, Qt::Key_Backspace);
+            else
+                typeText(f.Edit1, QString::fromUtf8(c.typed));
+            listed = codes(f);
+            QTest::keyClick(f.Edit1, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(SelectWhoForEdit(*pub, &target, "GX"));
+        EXPECT_EQ(listed, c.listed);
+    }
+    EXPECT_TRUE(target.text().isEmpty()) << "Esc chooses nothing";
+}
+
+TEST_P(SelectionTest, ChoosingWritesTheCodeOrTheName)
+{
+    QLineEdit box;
+    drive([](TSelectBaseForm &f) {
+        typeText(f.Edit1, "b");
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+    });
+    EXPECT_TRUE(SelectWhoForEdit(*pub, &box, "GX"));
+    EXPECT_EQ(box.text(), "B1");
+
+    // the box keeps its text; reopened, the name must match from the start
+    QStringList whileTyping, reopened;
+    drive([&](TSelectBaseForm &f) {
+        f.Edit1->selectAll();
+        typeText(f.Edit1, "红");
+        whileTyping = codes(f);
+        QTest::keyClick(f.Edit1, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(SelectWhoForEdit(*pub, &box, "GX"));
+    drive([&](TSelectBaseForm &f) {
+        reopened = codes(f);
+        const QModelIndex first = f.Query1->index(0, f.Query1->fieldIndex("Name"));
+        QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, f.DBGrid1->visualRect(first).center());
+    });
+    EXPECT_TRUE(SelectWhoForEdit(*pub, &box, "GX", true));
+    EXPECT_EQ(whileTyping, QStringList({"A1", "B1"}));
+    EXPECT_EQ(reopened, QStringList({"A1"}));
+    EXPECT_EQ(box.text(), "红色印花") << "a single click chooses, and the name was asked for";
+
+    // into a field of a row: a work table's model
+    QStandardItemModel lines(1, 2);
+    lines.setHorizontalHeaderLabels({"GX", "Qty"});
+    drive([](TSelectBaseForm &f) {
+        f.Edit1->selectAll();
+        typeText(f.Edit1, "a2");
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+    });
+    EXPECT_TRUE(SelectWhoForField(*pub, {&lines, 0}, "gx", "GX", true));
+    EXPECT_EQ(lines.index(0, 0).data().toString(), "水洗");
+}
+
+TEST_P(SelectionTest, CustomersAndSuppliersFillTheirPairs)
+{
+    QStandardItemModel header(1, 3);
+    header.setHorizontalHeaderLabels({"KNO", "ForShort", "SupID"});
+    drive([](TSelectBaseForm &f) {
+        EXPECT_EQ(f.windowTitle(), "选择");
+        typeText(f.Edit1, "百");
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+    });
+    EXPECT_TRUE(SelectCusSup(*pub, {&header, 0}, "KeHu"));
+    EXPECT_EQ(header.index(0, 0).data().toString(), "K02");
+    EXPECT_EQ(header.index(0, 1).data().toString(), "百货");
+
+    drive([&](TSelectBaseForm &f) {
+        typeText(f.Edit1, "扣");
+        QTest::keyClick(f.DBGrid1, Qt::Key_Return);
+    });
+    QLineEdit box;
+    EXPECT_TRUE(SelectSupplierForEdit(*pub, 2, &box));
+    EXPECT_EQ(box.text(), "扣子厂");
+    EXPECT_TRUE(SelectSupplierForDataSet(*pub, 1, {&header, 0}));
+    EXPECT_EQ(header.index(0, 2).data().toString(), "S2");
+}
+
+TEST_P(SelectionTest, TableNamesAreCheckedBeforeUse)
+{
+    QLineEdit box;
+    drive([](TSelectBaseForm &f) { QTest::keyClick(f.Edit1, Qt::Key_Return); });
+    for (const char *table : {"GX; drop table GX", "NoSuchTable", "../GX", "Users", ""}) {
+        SCOPED_TRACE(table);
+        prompts.shown.clear();
+        EXPECT_FALSE(SelectWhoForEdit(*pub, &box, QString::fromUtf8(table)));
+        EXPECT_EQ(prompts.lastText(), "很抱歉，读取数据失败。");
+    }
+    EXPECT_TRUE(db().tableExists("GX"));
+    EXPECT_TRUE(box.text().isEmpty());
+}
+
+TEST_P(SelectionTest, ExpenseItemsFillOrAppendLinesAndStayOpen)
+{
+    db().exec("insert into AccItems (ID, Name) values ('01','运费'), ('02','水电')");
+    QStandardItemModel lines(1, 2);
+    lines.setHorizontalHeaderLabels({"ItemID", "ItemName"});
+    TSelItemsForm f(db());
+    f.setTable("AccItems");
+    f.target = {&lines, 0};
+    setPickerDriver([&](TSelectBaseForm &d) {
+        QTest::keyClick(d.Edit1, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible()) << "stays open for the next pick";
+        d.DBGrid1->setCurrentIndex(d.Query1->index(1, 0));
+        QTest::keyClick(d.DBGrid1, Qt::Key_Return);
+        d.reject();
+    });
+    f.exec();
+    EXPECT_TRUE(f.chosen());
+    ASSERT_EQ(lines.rowCount(), 2);
+    EXPECT_EQ(lines.index(0, 1).data().toString(), "运费");
+    EXPECT_EQ(lines.index(1, 0).data().toString(), "02");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SelectionTest, ::testing::ValuesIn(availableBackends()),
+                         [](const auto &info) { return backendName(info.param); });
