@@ -1,4 +1,6 @@
 #include "BFrmMinFieldBD.h"
+#include "ChangeGrid.h"
+#include "GridExport.h"
 #include "GridLayout.h"
 #include "IniFile.h"
 #include "MessageCatalogue.h"
@@ -427,12 +429,15 @@ void TBFrmMinFieldBDForm::AddReport()
 
 void TBFrmMinFieldBDForm::DoExport()
 {
-    checkRight(Power && Power->ExportYN);
+    if (!checkRight(Power && Power->ExportYN))
+        return;
+    DataGrid->postEdit();
+    ExportGrid(DataGrid, &db(), this);
 }
 
 void TBFrmMinFieldBDForm::EditGridLayout()
 {
-    // the layout may have been changed elsewhere; show it as stored now
+    openGridLayoutEditor(*this, Info->Grid1.isEmpty() ? QStringLiteral("DataGrid") : Info->Grid1);
     applyLayout();
 }
 

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDataWidgetMapper>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -403,6 +404,20 @@ void TBFrmMulFieldBDForm::DeleteRecord()
     }
     SetBrowseMode(true);
     Mapper->setCurrentIndex(std::min(row, MDataSet->rowCount() - 1));
+}
+
+bool TBFrmMulFieldBDForm::CheckAccDate(const QDate &date)
+{
+    if (date.isValid() && date <= pub().FinanceClosedTo) {
+        ShowMsg(12);
+        return false;
+    }
+    return true;
+}
+
+bool TBFrmMulFieldBDForm::CheckAccDate(const QString &isoDate)
+{
+    return CheckAccDate(QDate::fromString(isoDate.trimmed().left(10), Qt::ISODate));
 }
 
 void TBFrmMulFieldBDForm::showRefusal(const ServerTableModel::SaveResult &r)

@@ -3,6 +3,7 @@
 #include "ServerTableModel.h"
 
 class QDataWidgetMapper;
+class QDate;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -37,6 +38,10 @@ public:
     QVariant fieldValue(const QString &field) const;
     void setFieldValue(const QString &field, const QVariant &value);
     bool isBrowsing() const { return m_browse; }
+    // A record dated on or before the finance closing date is frozen:
+    // message 12 and false. The text form reads YYYY-MM-DD.
+    bool CheckAccDate(const QDate &date);
+    bool CheckAccDate(const QString &isoDate);
 
     // Virtual operations, in the order module forms override them.
     virtual void NewRecord();

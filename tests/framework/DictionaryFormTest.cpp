@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -329,6 +330,15 @@ TEST_P(DictionaryFormTest, LongListsAreReadAPageAtATime)
     f->act.FilePrint->trigger();
     EXPECT_EQ(host->previewed, QStringList{"Base015"});
     EXPECT_EQ(host->previewRows, 1000);
+    // the export takes every row, not only those read so far
+    f->act.LoadFirst->trigger();
+    f->FileReflash->trigger();
+    ASSERT_LT(f->MDataSet->rowCount(), 1000);
+    const QString file = scratch.home() + "colours.xlsx";
+    prompts.fileNames = {file};
+    f->act.fileExport->trigger();
+    EXPECT_TRUE(QFileInfo(file).size() > 0);
+    EXPECT_EQ(count("select count(*) from UseLog where DanJu='Base015' and LX='Export'"), 1);
 }
 
 TEST_P(DictionaryFormTest, UnknownOrUnsafeTableOpensNothing)
@@ -451,6 +461,24 @@ TEST_P(RecordFormTest, EditAndDeleteNeedTheEditRight)
         EXPECT_TRUE(f->isBrowsing());
     }
     EXPECT_EQ(count("select count(*) from GongYingShang"), 3);
+}
+
+TEST_P(RecordFormTest, FinanceClosingDateFreezesRecords)
+{
+    pub->FinanceClosedTo = QDate(2024, 4, 30);
+    struct Case {
+        const char *date;
+        bool open;
+    };
+    for (const Case &c : {Case{"2024-04-30", false}, Case{"2024-04-01", false}, Case{"2024-05-01", true},
+                          Case{"2024-05-01 08:00:00", true}}) {
+        prompts.shown.clear();
+        EXPECT_EQ(f->CheckAccDate(QString::fromLatin1(c.date)), c.open) << c.date;
+        EXPECT_EQ(prompts.shown.empty(), c.open) << c.date;
+        if (!c.open) {
+            EXPECT_EQ(prompts.lastText(), "单据已经结转，不能再修改。");
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordFormTest, ::testing::ValuesIn(availableBackends()),
