@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace modista {
@@ -89,6 +90,7 @@ void TBFrmMinFieldBDForm::buildUi()
 
     DataGrid = new TDBGrid(this);
     DataGrid->setAccessibleName(QStringLiteral("资料表格"));
+    DataGrid->horizontalHeader()->setStretchLastSection(true);
     body()->addWidget(DataGrid, 1);
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
@@ -465,6 +467,18 @@ bool TBFrmMinFieldBDForm::previewKey(QKeyEvent *e)
         return true;
     }
     return TBaseForm::previewKey(e);
+}
+
+void TBFrmMinFieldBDForm::showEvent(QShowEvent *e)
+{
+    TBaseForm::showEvent(e);
+    // opened on its own, it sits in the middle of the window that opened it
+    if (isWindow() && !m_placed) {
+        m_placed = true;
+        const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+        const QRect area = over ? over->frameGeometry() : screen()->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
 }
 
 void TBFrmMinFieldBDForm::closeEvent(QCloseEvent *e)

@@ -64,6 +64,7 @@ public:
 protected:
     bool previewKey(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void applyLayout();
     void showRefusal(const ServerTableModel::SaveResult &r);
     // Moves to the first, previous, next or last row (0..3).
@@ -73,6 +74,7 @@ private:
     void buildUi();
     bool m_ready = false;
     bool m_browse = true;
+    bool m_placed = false;
 };
 
 } // namespace modista
