@@ -258,7 +258,8 @@ void TBFrmMinFieldBDForm::CopyRecord()
         texts << MDataSet->data(MDataSet->index(from, c), Qt::EditRole).toString();
     const int row = MDataSet->appendEmptyRow();
     for (int c = 0; c < texts.size(); ++c)
-        MDataSet->setData(MDataSet->index(row, c), texts.at(c));
+        if (!MDataSet->columnsInfo().at(c).autoValue) // the server numbers the copy anew
+            MDataSet->setData(MDataSet->index(row, c), texts.at(c));
     SetBrowseMode(false);
     setCurrentRow(row, DataGrid->visibleColumns().value(0, 0));
     DataGrid->setFocus();
@@ -269,7 +270,7 @@ void TBFrmMinFieldBDForm::FindRecord()
     try {
         if (SqlWhere.trimmed().isEmpty()) {
             // the quick-find box names a code: the key, case ignored
-            const QStringList keys = MDataSet->keyFields();
+            const QStringList keys = MDataSet->codeFields() + MDataSet->keyFields();
             const QString key = keys.value(0, MDataSet->fieldNames().value(0));
             MDataSet->setFilter(QStringLiteral("lower(%1)=lower(?)").arg(key), {edtID->text().trimmed()});
         } else {

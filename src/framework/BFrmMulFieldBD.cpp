@@ -136,7 +136,7 @@ QString TBFrmMulFieldBDForm::keyField() const
 {
     if (!MDataSet)
         return QStringLiteral("ID");
-    const QStringList keys = MDataSet->keyFields();
+    const QStringList keys = MDataSet->codeFields() + MDataSet->keyFields();
     if (!keys.isEmpty())
         return keys.first();
     return MDataSet->fieldIndex(QStringLiteral("ID")) >= 0 ? QStringLiteral("ID") : MDataSet->fieldNames().value(0);
@@ -270,7 +270,8 @@ void TBFrmMulFieldBDForm::CopyRecord()
         texts << MDataSet->data(MDataSet->index(from, c), Qt::EditRole).toString();
     const int row = MDataSet->appendEmptyRow();
     for (int c = 0; c < texts.size(); ++c)
-        MDataSet->setData(MDataSet->index(row, c), texts.at(c));
+        if (!MDataSet->columnsInfo().at(c).autoValue) // the server numbers the copy anew
+            MDataSet->setData(MDataSet->index(row, c), texts.at(c));
     Mapper->setCurrentIndex(row);
     SetBrowseMode(false);
 }

@@ -31,7 +31,8 @@ public:
     // An edit box bound to `field`, labelled, read-only while browsing; a
     // QLineEdit unless the caller hands its own editor.
     QWidget *addField(const QString &label, const QString &field, QWidget *editor = nullptr);
-    // The key the form browses by: the table's primary key, else ID.
+    // The key the form browses by: the code (MDataSet->codeFields), else the
+    // primary key, else ID.
     QString keyField() const;
     int currentRow() const;
     void setCurrentRow(int row);

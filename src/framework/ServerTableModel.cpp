@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlIndex>
 
 namespace modista {
@@ -78,7 +79,9 @@ void ServerTableModel::readColumns()
 {
     m_columns.clear();
     m_keyColumns.clear();
+    m_codeColumns.clear();
     QHash<QString, QPair<QString, int>> declared; // lower name -> type, length
+    QSet<QString> generated;
     if (m_db.isSqlite()) {
         QSqlQuery q = m_db.exec(QStringLiteral("select name, type from pragma_table_info(?)"), {m_table});
         static const QRegularExpression len(QStringLiteral("\\((\\d+)"));
@@ -89,12 +92,16 @@ void ServerTableModel::readColumns()
             declared.insert(q.value(0).toString().toLower(), {type, text && m.hasMatch() ? m.captured(1).toInt() : 0});
         }
     } else {
-        QSqlQuery q = m_db.exec(QStringLiteral("select column_name, data_type, character_maximum_length "
+        QSqlQuery q = m_db.exec(QStringLiteral("select column_name, data_type, character_maximum_length, "
+                                               "is_identity, column_default "
                                                "from information_schema.columns where table_schema = current_schema() "
                                                "and lower(table_name) = lower(?)"),
                                 {m_table});
-        while (q.next())
+        while (q.next()) {
             declared.insert(q.value(0).toString().toLower(), {q.value(1).toString(), q.value(2).toInt()});
+            if (q.value(3).toString() == QLatin1String("YES") || q.value(4).toString().startsWith(QLatin1String("nextval")))
+                generated.insert(q.value(0).toString().toLower());
+        }
     }
     const QSqlRecord rec = m_db.record(m_table);
     for (int i = 0; i < rec.count(); ++i) {
@@ -115,6 +122,37 @@ void ServerTableModel::readColumns()
             m_keyColumns << c;
         }
     }
+    // SQLite numbers a lone INTEGER PRIMARY KEY itself
+    if (m_db.isSqlite() && m_keyColumns.size() == 1
+        && declared.value(m_columns.at(m_keyColumns.first()).name.toLower()).first.compare(QLatin1String("integer"),
+                                                                                          Qt::CaseInsensitive)
+               == 0)
+        generated.insert(m_columns.at(m_keyColumns.first()).name.toLower());
+    for (int c = 0; c < m_columns.size(); ++c)
+        m_columns[c].autoValue = generated.contains(m_columns.at(c).name.toLower());
+    for (int c : m_keyColumns)
+        if (!m_columns.at(c).autoValue)
+            m_codeColumns << c;
+}
+
+void ServerTableModel::setCodeFields(const QStringList &fields)
+{
+    QList<int> cols;
+    for (const QString &f : fields) {
+        const int c = fieldIndex(f);
+        if (c < 0)
+            throw DbError(QStringLiteral("表 %1 没有字段 %2。").arg(m_table, f));
+        cols << c;
+    }
+    m_codeColumns = cols;
+}
+
+QStringList ServerTableModel::codeFields() const
+{
+    QStringList out;
+    for (int c : m_codeColumns)
+        out << m_columns.at(c).name;
+    return out;
 }
 
 QStringList ServerTableModel::fieldNames() const
@@ -346,7 +384,7 @@ Qt::ItemFlags ServerTableModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-    if (m_columns.at(index.column()).kind != Kind::Blob)
+    if (m_columns.at(index.column()).kind != Kind::Blob && !m_columns.at(index.column()).autoValue)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -570,7 +608,11 @@ ServerTableModel::SaveResult ServerTableModel::checkRows() const
         const Row &row = m_rows.at(r);
         if (!row.inserted && row.values == row.original)
             continue;
-        for (int c : m_keyColumns) {
+        QList<int> required = m_codeColumns;
+        for (int c : m_keyColumns)
+            if (!m_columns.at(c).autoValue && !required.contains(c))
+                required << c;
+        for (int c : required) {
             if (row.values.at(c).toString().trimmed().isEmpty()) {
                 SaveResult res;
                 res.ok = false;
@@ -645,7 +687,7 @@ void ServerTableModel::writeAll()
     auto duplicate = [this](const Row &row, bool excludeOriginal) {
         QStringList parts;
         QVariantList params;
-        for (int c : m_keyColumns) {
+        for (int c : m_codeColumns) {
             const QVariant v = toServer(c, row.values.at(c));
             if (m_columns.at(c).kind == Kind::Text) {
                 parts << QStringLiteral("lower(%1)=lower(?)").arg(m_columns.at(c).name);
@@ -670,7 +712,7 @@ void ServerTableModel::writeAll()
             if (e.retryable())
                 throw;
             if (e.kind() == DbError::Kind::UniqueViolation)
-                refuse(6, r, m_keyColumns.value(0, -1));
+                refuse(6, r, m_codeColumns.value(0, -1));
             const QString msg = e.message().toLower();
             int col = -1;
             for (int c = 0; c < m_columns.size(); ++c)
@@ -689,8 +731,8 @@ void ServerTableModel::writeAll()
         }
         return 0;
     };
-    auto keyChanged = [this](const Row &row) {
-        for (int c : m_keyColumns)
+    auto codeChanged = [this](const Row &row) {
+        for (int c : m_codeColumns)
             if (row.values.at(c) != row.original.at(c))
                 return true;
         return false;
@@ -711,8 +753,8 @@ void ServerTableModel::writeAll()
         const Row &row = m_rows.at(r);
         if (row.inserted || row.values == row.original)
             continue;
-        if (!m_keyColumns.isEmpty() && keyChanged(row) && duplicate(row, true))
-            refuse(6, r, m_keyColumns.first());
+        if (!m_codeColumns.isEmpty() && codeChanged(row) && duplicate(row, true))
+            refuse(6, r, m_codeColumns.first());
         QStringList sets;
         QVariantList params;
         for (int c = 0; c < m_columns.size(); ++c) {
@@ -731,8 +773,8 @@ void ServerTableModel::writeAll()
         const Row &row = m_rows.at(r);
         if (!row.inserted)
             continue;
-        if (!m_keyColumns.isEmpty() && duplicate(row, false))
-            refuse(6, r, m_keyColumns.first());
+        if (!m_codeColumns.isEmpty() && duplicate(row, false))
+            refuse(6, r, m_codeColumns.first());
         QStringList cols, marks;
         QVariantList params;
         for (int c = 0; c < m_columns.size(); ++c) {

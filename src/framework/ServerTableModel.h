@@ -23,6 +23,7 @@ public:
         Kind kind = Kind::Text;
         int maxLength = 0; // 0: unlimited
         bool key = false;
+        bool autoValue = false; // numbered by the server
     };
 
     struct SaveResult {
@@ -42,6 +43,11 @@ public:
     const QVector<Column> &columnsInfo() const { return m_columns; }
     QStringList fieldNames() const;
     QStringList keyFields() const;
+    // The code a user types, refused when empty or taken (case ignored): the
+    // primary key unless the server numbers it; a module form may name
+    // another unique column (a table keyed by a running number).
+    void setCodeFields(const QStringList &fields);
+    QStringList codeFields() const;
     // Case-insensitive; -1 when the table has no such column.
     int fieldIndex(const QString &name) const;
 
@@ -115,6 +121,7 @@ private:
     QString m_table;
     QVector<Column> m_columns;
     QList<int> m_keyColumns;
+    QList<int> m_codeColumns;
     QHash<QString, QString> m_titles;
     QString m_where, m_order;
     QVariantList m_whereParams;

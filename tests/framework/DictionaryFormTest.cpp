@@ -2,6 +2,7 @@
 #include "BFrmMulFieldBD.h"
 #include "BasicDataFixture.h"
 #include "Money.h"
+#include "ServerTableModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -371,6 +372,36 @@ TEST_P(DictionaryFormTest, ClosingWithPendingEditsAsksToSave)
         EXPECT_EQ(count("select count(*) from StockList"), c.rowsAfter) << c.answer;
         db().exec("delete from StockList");
     }
+}
+
+TEST_P(DictionaryFormTest, TablesNumberedByTheServerCheckTheCodeTheFormNames)
+{
+    db().exec(db().sql("CREATE TABLE TmpItems (ID {ID}, Code VARCHAR(10) NOT NULL, Name VARCHAR(20))"));
+    db().exec("insert into TmpItems (Code, Name) values ('C1', '一')");
+    struct Case {
+        QStringList codeFields;
+        const char *code;
+        int message; // 0: saved
+    };
+    for (const Case &c : {Case{{}, "c1", 0}, Case{{"Code"}, "c1", 6}, Case{{"Code"}, "", 9}, Case{{"Code"}, "C2", 0}}) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.codeFields.join(',').toStdString());
+        ServerTableModel m(db());
+        m.setTable("TmpItems");
+        EXPECT_TRUE(m.columnsInfo().at(m.fieldIndex("ID")).autoValue);
+        EXPECT_FALSE(m.flags(m.index(0, m.fieldIndex("ID"))) & Qt::ItemIsEditable);
+        if (!c.codeFields.isEmpty())
+            m.setCodeFields(c.codeFields);
+        m.select();
+        const int before = count("select count(*) from TmpItems");
+        const int row = m.appendEmptyRow();
+        m.setValue(row, "Code", QString::fromLatin1(c.code));
+        m.setValue(row, "Name", "二");
+        const ServerTableModel::SaveResult r = m.submitAll();
+        EXPECT_EQ(r.ok, c.message == 0);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(count("select count(*) from TmpItems"), before + (c.message == 0 ? 1 : 0));
+    }
+    EXPECT_EQ(count("select count(distinct ID) from TmpItems"), 3) << "the server numbered each row";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DictionaryFormTest, ::testing::ValuesIn(availableBackends()),
