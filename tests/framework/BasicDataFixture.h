@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 // QString in test messages as text, not as bytes.
-static void PrintTo(const QString &s, std::ostream *os)
+[[maybe_unused]] static void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
 }
