@@ -219,22 +219,51 @@ QString ServerTableModel::fieldTitle(int column) const
     return t.isEmpty() ? m_columns.at(column).name : t;
 }
 
-QString ServerTableModel::selectSql() const
+// The rows after those read so far, `limit` of them (0: all the rest). A
+// list in key order goes on from its last key, so reading deep into a long
+// table costs no more than its first page; another order skips by offset.
+QString ServerTableModel::selectSql(int limit, QVariantList &params) const
 {
-    QString sql = QStringLiteral("select * from %1").arg(m_table);
+    params = m_whereParams;
+    QStringList conds;
     if (!m_where.isEmpty())
-        sql += QStringLiteral(" where ") + m_where;
+        conds << QLatin1Char('(') + m_where + QLatin1Char(')');
+    const bool keyset = m_order.isEmpty() && !m_keyColumns.isEmpty();
+    QStringList keys;
+    for (int c : m_keyColumns)
+        keys << m_columns.at(c).name;
+    if (keyset && m_fetched > 0) {
+        QStringList marks;
+        for (int i = 0; i < keys.size(); ++i)
+            marks << QStringLiteral("?");
+        conds << (keys.size() == 1 ? keys.first() + QStringLiteral(" > ?")
+                                   : QStringLiteral("(%1) > (%2)").arg(keys.join(QLatin1String(", ")), marks.join(QLatin1String(", "))));
+        params += m_lastKey;
+    }
+    QString sql = QStringLiteral("select * from %1").arg(m_table);
+    if (!conds.isEmpty())
+        sql += QStringLiteral(" where ") + conds.join(QLatin1String(" and "));
     // pages must come in a stable order: the key breaks ties
     QStringList order;
     if (!m_order.isEmpty())
         order << m_order;
-    for (int c : m_keyColumns)
-        if (!m_order.contains(m_columns.at(c).name, Qt::CaseInsensitive))
-            order << m_columns.at(c).name;
+    for (const QString &k : keys)
+        if (!m_order.contains(k, Qt::CaseInsensitive))
+            order << k;
     if (order.isEmpty() && !m_columns.isEmpty())
         order << m_columns.first().name;
     sql += QStringLiteral(" order by ") + order.join(QLatin1String(", "));
-    return sql + QStringLiteral(" limit ? offset ?");
+    if (limit > 0) {
+        sql += QStringLiteral(" limit ?");
+        params << limit;
+    }
+    if (!keyset && m_fetched > 0) {
+        if (limit <= 0 && m_db.isSqlite())
+            sql += QStringLiteral(" limit -1");
+        sql += QStringLiteral(" offset ?");
+        params << m_fetched;
+    }
+    return sql;
 }
 
 void ServerTableModel::select()
@@ -252,11 +281,12 @@ void ServerTableModel::select()
         fetchMore();
 }
 
-void ServerTableModel::readPage()
+void ServerTableModel::readPage(int limit)
 {
-    const QString sql = selectSql();
+    QVariantList params;
+    const QString sql = selectSql(limit, params);
     m_lastSql = sql;
-    QSqlQuery q = m_db.exec(sql, m_whereParams + QVariantList{m_pageSize, m_fetched});
+    QSqlQuery q = m_db.exec(sql, params);
     QVector<Row> page;
     while (q.next()) {
         Row r;
@@ -267,9 +297,12 @@ void ServerTableModel::readPage()
         page << r;
     }
     m_fetched += page.size();
-    m_atEnd = page.size() < m_pageSize;
+    m_atEnd = limit <= 0 || page.size() < limit;
     if (page.isEmpty())
         return;
+    m_lastKey.clear();
+    for (int c : m_keyColumns)
+        m_lastKey << page.last().original.at(c);
     // rows added by the user stay at the end
     int at = m_rows.size();
     while (at > 0 && m_rows.at(at - 1).inserted)
@@ -289,13 +322,13 @@ void ServerTableModel::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || m_atEnd)
         return;
-    readPage();
+    readPage(m_pageSize);
 }
 
 void ServerTableModel::fetchAll()
 {
-    while (!m_atEnd)
-        readPage();
+    if (!m_atEnd)
+        readPage(0);
 }
 
 int ServerTableModel::rowCount(const QModelIndex &parent) const

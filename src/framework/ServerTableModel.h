@@ -109,8 +109,8 @@ private:
         bool inserted = false;
     };
     void readColumns();
-    QString selectSql() const;
-    void readPage();
+    QString selectSql(int limit, QVariantList &params) const;
+    void readPage(int limit);
     QString normalized(int column, const QVariant &v, bool *ok, QString *why) const;
     QVariant toServer(int column, const QVariant &v) const;
     SaveResult checkRows() const;
@@ -125,6 +125,7 @@ private:
     QHash<QString, QString> m_titles;
     QString m_where, m_order;
     QVariantList m_whereParams;
+    QVariantList m_lastKey; // of the last row read, where the next page starts
     QString m_lastSql;
     int m_pageSize = 200;
     int m_decimals = 2;
