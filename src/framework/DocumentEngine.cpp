@@ -187,6 +187,8 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                         throw DbError(QStringLiteral("单号无法生成"));
                     }
                     number = r.number;
+                } else if (m_writer) {
+                    m_writer->takeBack(m_server, number);
                 } else {
                     const QVariantMap old = serverHeader(number);
                     if (!old.isEmpty() && postsOnSave()
@@ -194,6 +196,11 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                         runPostProc(number, 2);
                     m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(m_info.TBName2), {number});
                     m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(m_info.TBName1), {number});
+                }
+                if (m_writer) {
+                    m_writer->write(m_server, m_local, number);
+                    out.sno = number;
+                    return;
                 }
                 // the number goes onto the rows on their way to the server; the
                 // work copy is stamped only after the commit
@@ -253,6 +260,11 @@ void DocumentEngine::audit(const QString &sno, bool withdraw, const QString &use
 void DocumentEngine::remove(const QString &sno, const QString &userName, const QString &logAction)
 {
     runTransaction(m_server, [&] {
+        if (m_writer) {
+            m_writer->takeBack(m_server, sno);
+            writeLog(logAction, sno, userName);
+            return;
+        }
         const QVariantMap old = serverHeader(sno);
         // a withdrawn audit has already taken the posting back
         if (postsOnSave() && old.value(QStringLiteral("state")).toString().trimmed() != QStringLiteral("反审核"))

@@ -13,6 +13,17 @@ class Database;
 class LocalStore;
 class ProcedureRegistry;
 
+// How a document whose posting is its own (the stock documents) reaches the
+// server; both calls run inside the save's transaction.
+class DocumentWriter {
+public:
+    virtual ~DocumentWriter() = default;
+    // Takes back the saved version's effect and removes its rows.
+    virtual void takeBack(Database &server, const QString &sno) = 0;
+    // Writes the work copy under `sno` and posts it.
+    virtual void write(Database &server, LocalStore &local, const QString &sno) = 0;
+};
+
 // The editing cycle of a header-and-lines document without a window: the
 // work copy lives in the local store, every change to the server is one
 // server transaction (reverse the old posting, delete the old rows, insert
@@ -55,6 +66,9 @@ public:
     QVariantMap serverHeader(const QString &sno);
     void runPostProc(const QString &sno, int direction);
 
+    // Replaces the copy-and-post of the save and the removal of a deletion.
+    void setWriter(DocumentWriter *writer) { m_writer = writer; }
+
     // Calls made to the server procedures, for the log window and tests.
     std::function<void(const QString &)> trace;
 
@@ -65,6 +79,7 @@ private:
     LocalStore &m_local;
     const ProcedureRegistry &m_procs;
     TFormInfo m_info;
+    DocumentWriter *m_writer = nullptr;
     QStringList m_localMaster, m_localDetail, m_serverMaster, m_serverDetail;
 };
 

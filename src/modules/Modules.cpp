@@ -2,6 +2,7 @@
 #include "FormSettingsModule.h"
 #include "ModuleCatalog.h"
 #include "PrintingModule.h"
+#include "StockPosting.h"
 
 namespace modista {
 
@@ -15,6 +16,7 @@ ModuleCatalog builtinModules()
     c.add(ordersDictionaries());
     c.add(outsideDictionaries());
     c.add(warehouseDictionaries());
+    c.add(warehouseModule());
     c.add(payrollDictionaries());
     c.add(financeDictionaries());
     c.add(printingModule());

@@ -50,27 +50,47 @@ void LocalStore::createWorkTables(Database &server, const QStringList &tables)
     t.commit();
 }
 
+int insertRows(Database &to, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return 0;
+    // many rows per statement: one round trip per batch instead of per row
+    const int perBatch = std::max(1, std::min(200, 900 / std::max(1, int(columns.size()))));
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString tuple = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QLatin1Char(',')));
+    Transaction t(to);
+    for (int start = 0; start < rows.size(); start += perBatch) {
+        const int n = std::min(perBatch, int(rows.size()) - start);
+        QStringList tuples;
+        for (int i = 0; i < n; ++i)
+            tuples << tuple;
+        QSqlQuery &ins = to.prepared(head + tuples.join(QLatin1Char(',')));
+        QVariantList values;
+        values.reserve(n * columns.size());
+        for (int i = 0; i < n; ++i)
+            values += rows.at(start + i);
+        to.run(ins, values);
+    }
+    t.commit();
+    return rows.size();
+}
+
 int copyRows(Database &from, const QString &select, const QVariantList &params, Database &to, const QString &table,
              const QStringList &columns)
 {
     QSqlQuery src = from.exec(select, params);
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery &ins = to.prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    int n = 0;
-    Transaction t(to);
+    QList<QVariantList> rows;
     while (src.next()) {
         QVariantList values;
         values.reserve(columns.size());
         for (int i = 0; i < columns.size(); ++i)
             values << src.value(i);
-        to.run(ins, values);
-        ++n;
+        rows << values;
     }
-    t.commit();
-    return n;
+    return insertRows(to, table, columns, rows);
 }
 
 static QString columnList(const QStringList &columns)

@@ -31,6 +31,8 @@ private:
     Database m_db;
 };
 
+// Inserts rows (values in column order) in a few multi-row statements.
+int insertRows(Database &to, const QString &table, const QStringList &columns, const QList<QVariantList> &rows);
 // Copies the rows of a select on `from` into `table` on `to`.
 int copyRows(Database &from, const QString &select, const QVariantList &params, Database &to,
              const QString &table, const QStringList &columns);

@@ -73,31 +73,37 @@ TEST_P(SetupTest, CreatesOnceThenChangesNothing)
 
 TEST_P(SetupTest, FillsOnlyWhatAModuleAddsLater)
 {
-    ASSERT_TRUE(runSetup(options(), builtinModules()).ok);
+    // a module registered under its name first, built out later
+    ModuleDef early;
+    early.name = "early";
+    FormInfoRow bare;
+    bare.FormID = "Zz01";
+    bare.FormName = bare.Caption = "样板单";
+    early.forms << bare;
+    ModuleCatalog first = builtinModules();
+    first.add(early);
+    ASSERT_TRUE(runSetup(options(), first).ok);
     auto db = scratch.connect();
-    db->exec("update FormInfo set Caption=? where FormID='Stor005'", {"我的入仓单"});
+    db->exec("update FormInfo set Caption=? where FormID='Zz01'", {"我的样板单"});
 
-    ModuleCatalog later = builtinModules();
+    ModuleCatalog later = first;
     ModuleDef extra;
     extra.name = "extra";
     extra.migrations << Migration::statements(1, {"CREATE TABLE ExtraDoc (SNO VARCHAR(20) PRIMARY KEY, Qty {MONEY})"});
-    FormInfoRow row;
-    row.FormID = "Stor005";
-    row.FormName = "入仓单";
-    row.Caption = "入仓单(新)";
+    FormInfoRow row = bare;
+    row.Caption = "样板单(新)";
     row.TBName1 = "ExtraDoc";
     row.XNOStyle = 2;
     extra.forms << row;
     extra.workTables << "ExtraDoc";
     later.add(extra);
-    SetupOptions o = options();
-    const SetupResult r = runSetup(o, later);
+    const SetupResult r = runSetup(options(), later);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.report.migrations, 1);
     EXPECT_EQ(r.report.formsFilled, 1);
-    EXPECT_EQ(db->scalar("select Caption from FormInfo where FormID='Stor005'").toString(), "我的入仓单");
-    EXPECT_EQ(db->scalar("select TBName1 from FormInfo where FormID='Stor005'").toString(), "ExtraDoc");
-    EXPECT_EQ(db->scalar("select XNOStyle from FormInfo where FormID='Stor005'").toInt(), 2);
+    EXPECT_EQ(db->scalar("select Caption from FormInfo where FormID='Zz01'").toString(), "我的样板单");
+    EXPECT_EQ(db->scalar("select TBName1 from FormInfo where FormID='Zz01'").toString(), "ExtraDoc");
+    EXPECT_EQ(db->scalar("select XNOStyle from FormInfo where FormID='Zz01'").toInt(), 2);
     LocalStore local(scratch.home() + "DB.db");
     ASSERT_TRUE(local.open());
     EXPECT_TRUE(local.db().tableExists("ExtraDoc"));

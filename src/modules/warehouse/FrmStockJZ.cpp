@@ -1,0 +1,238 @@
+#include "FrmStockJZ.h"
+#include "MessageCatalogue.h"
+#include "Prompter.h"
+#include "PubClass.h"
+#include "StockDocForm.h"
+#include "StockPosting.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace modista {
+
+namespace {
+
+QLabel *note(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color: #1f5fa8;"));
+    return l;
+}
+
+QStringList warehouses(Database &db)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("select DataName from StockList order by DataName"));
+    while (q.next())
+        out << q.value(0).toString().trimmed();
+    return out;
+}
+
+} // namespace
+
+TStockJZForm::TStockJZForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
+{
+    body()->addWidget(note(QStringLiteral("每月月底进行仓库结转。"), this));
+    body()->addWidget(note(QStringLiteral("结转前，应先进行盘点，并输入盘点数据。盘点的最好方式：是打印该仓库的库存数据用来做盘点记录。"), this));
+    body()->addWidget(note(QStringLiteral("选择正确的结转截止日期（含该日）。结转后，才能输入下一期的进出仓单据。"), this));
+    auto *form = new QFormLayout;
+    SNO = new QLineEdit(this);
+    Dt1 = new QLineEdit(this);
+    Dt1->setReadOnly(true);
+    DTP = new QDateEdit(this);
+    DTP->setCalendarPopup(true);
+    DTP->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    form->addRow(QStringLiteral("结转期数："), SNO);
+    form->addRow(QStringLiteral("开始日期："), Dt1);
+    form->addRow(QStringLiteral("截止日期："), DTP);
+    body()->addLayout(form);
+    auto *ok = new QPushButton(QStringLiteral("结转"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    body()->addWidget(ok);
+    auto *group = new QGroupBox(QStringLiteral("首期结转"), this);
+    auto *gl = new QVBoxLayout(group);
+    gl->addWidget(new QLabel(QStringLiteral("系统第一次结转的，请使用："), group));
+    auto *first = new QPushButton(QStringLiteral("首期结转"), group);
+    first->setObjectName(QStringLiteral("Button1"));
+    gl->addWidget(first);
+    body()->addWidget(group);
+    body()->addStretch();
+    bind(act.FileSave, [this] { closeMonth(); });
+    connect(ok, &QPushButton::clicked, act.FileSave, &QAction::trigger);
+    connect(first, &QPushButton::clicked, this, [this] { openingClose(); });
+}
+
+void TStockJZForm::InitForm()
+{
+    SetFormID(QStringLiteral("Stor008"));
+    TBaseCtrlForm::InitForm();
+    SNO->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
+    const auto last = latestClosing(db());
+    if (!last.first.isEmpty()) {
+        Dt1->setText(DateToText(last.second.addDays(1)));
+        m_previous = last.first;
+    }
+    DTP->setDate(QDate::currentDate());
+}
+
+bool TStockJZForm::closeMonth()
+{
+    StockClosing c;
+    c.period = SNO->text().trimmed();
+    c.previous = m_previous;
+    c.start = QDate::fromString(Dt1->text().trimmed(), Qt::ISODate);
+    c.cutoff = DTP->date();
+    try {
+        c.warehouses = warehouses(db());
+        const int refusal = c.check(db());
+        if (refusal > 0)
+            ShowMsg(refusal);
+        if (refusal != 0)
+            return false;
+        c.run(db(), pub().procedures());
+    } catch (const DbError &) {
+        ShowMsg(24);
+        return false;
+    }
+    ShowMsg(23);
+    pub().StockClosedTo = stockClosedTo(db());
+    close();
+    return true;
+}
+
+bool TStockJZForm::openingClose()
+{
+    if (ShowMsg(20) != Prompter::Ok)
+        return false;
+    try {
+        openingClosing(db(), DTP->date(), DTP->date());
+    } catch (const DbError &) {
+        ShowMsg(24);
+        return false;
+    }
+    ShowMsg(23);
+    pub().StockClosedTo = stockClosedTo(db());
+    return true;
+}
+
+TStockJZReForm::TStockJZReForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
+{
+    body()->addWidget(note(QStringLiteral("反结转只能删除最后一次结转。"), this));
+    body()->addWidget(note(QStringLiteral("如果是期初的结转有错误，无须删除，请直接执行　期初结转即可。"), this));
+    auto *ok = new QPushButton(QStringLiteral("反结转"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    body()->addWidget(ok);
+    body()->addStretch();
+    addToolButton(act.FileDelete);
+    bind(act.FileDelete, [this] { reverse(); });
+    connect(ok, &QPushButton::clicked, act.FileDelete, &QAction::trigger);
+}
+
+void TStockJZReForm::InitForm()
+{
+    SetFormID(QStringLiteral("Stor014"));
+    TBaseCtrlForm::InitForm();
+}
+
+bool TStockJZReForm::reverse()
+{
+    if (ShowMsg(20) != Prompter::Ok)
+        return false;
+    try {
+        reverseLastClosing(db());
+        // the running client follows the table at once
+        pub().StockClosedTo = stockClosedTo(db());
+    } catch (const DbError &) {
+        ShowMsg(24);
+        return false;
+    }
+    ShowMsg(23);
+    return true;
+}
+
+TStockClearForm::TStockClearForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
+{
+    body()->addWidget(note(QStringLiteral("库存清空主要是在：期初库存建立时使用，或是在月盘点数据输入前使用。允许选择单一仓库进行清空。"), this));
+    body()->addWidget(note(QStringLiteral("清空了某个仓库的数据后，可以输入其盘点的数据，作为新的期初数据使用。"), this));
+    auto *form = new QFormLayout;
+    Stor = new QComboBox(this);
+    form->addRow(QStringLiteral("选择仓库："), Stor);
+    body()->addLayout(form);
+    auto *ok = new QPushButton(QStringLiteral("清空"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    body()->addWidget(ok);
+    auto *group = new QGroupBox(QStringLiteral("日常使用中清零"), this);
+    auto *gl = new QVBoxLayout(group);
+    auto *zero = new QPushButton(QStringLiteral("删除为０数据"), group);
+    zero->setObjectName(QStringLiteral("Button1"));
+    gl->addWidget(zero);
+    body()->addWidget(group);
+    body()->addStretch();
+    addToolButton(act.FileDelete);
+    bind(act.FileDelete, [this] { clearWarehouse(); });
+    connect(ok, &QPushButton::clicked, act.FileDelete, &QAction::trigger);
+    connect(zero, &QPushButton::clicked, this, [this] { clearEmpty(); });
+}
+
+void TStockClearForm::InitForm()
+{
+    SetFormID(QStringLiteral("Stor009"));
+    TBaseCtrlForm::InitForm();
+    FillComboBox(db(), QStringLiteral("select DataName from StockList order by DataName"), Stor);
+}
+
+bool TStockClearForm::clearWarehouse()
+{
+    if (ShowMsg(20) != Prompter::Ok || Stor->currentText().trimmed().isEmpty())
+        return false;
+    try {
+        clearStock(db(), Stor->currentText());
+    } catch (const DbError &) {
+        ShowMsg(24);
+        return false;
+    }
+    ShowMsg(23);
+    close();
+    return true;
+}
+
+bool TStockClearForm::clearEmpty()
+{
+    if (ShowMsg(20) != Prompter::Ok)
+        return false;
+    try {
+        clearEmptyStock(db());
+    } catch (const DbError &) {
+        ShowMsg(24);
+        return false;
+    }
+    ShowMsg(23);
+    close();
+    return true;
+}
+
+void registerWarehouseForms(FormRegistry &registry)
+{
+    auto make = [](auto creator) {
+        return [creator](ModuleHost &host, const QString &, QWidget *parent) -> QWidget * {
+            auto *f = creator(host, parent);
+            f->InitForm();
+            return f;
+        };
+    };
+    registry.add(QStringLiteral("Stor005"), make([](ModuleHost &h, QWidget *p) { return new TStockInForm(h, p); }));
+    registry.add(QStringLiteral("Stor006"), make([](ModuleHost &h, QWidget *p) { return new TStockOutForm(h, p); }));
+    registry.add(QStringLiteral("Stor007"), make([](ModuleHost &h, QWidget *p) { return new TStockCheckForm(h, p); }));
+    registry.add(QStringLiteral("Stor008"), make([](ModuleHost &h, QWidget *p) { return new TStockJZForm(h, p); }));
+    registry.add(QStringLiteral("Stor014"), make([](ModuleHost &h, QWidget *p) { return new TStockJZReForm(h, p); }));
+    registry.add(QStringLiteral("Stor009"), make([](ModuleHost &h, QWidget *p) { return new TStockClearForm(h, p); }));
+}
+
+} // namespace modista

@@ -1,0 +1,55 @@
+#pragma once
+#include "BFrmMulDataSet.h"
+#include "StockPosting.h"
+
+class QComboBox;
+
+namespace modista {
+
+// What goods-in, goods-out and the stock-take share: the header of a
+// warehouse document, its drop-downs, the closing-date checks and a save
+// that moves the stock in the same transaction.
+class TStockDocForm : public TBFrmMulDataSetForm {
+    Q_OBJECT
+public:
+    TStockDocForm(ModuleHost &host, const QString &formId, StockDocKind kind, QWidget *parent = nullptr);
+    void InitForm() override;
+    bool CheckBeforeSave() override;
+    bool SaveDocument() override;
+    bool CheckDocumentDate(const QDate &date) override;
+    void NewDocument() override;
+    void ReloadLists();
+
+    QComboBox *cbStor = nullptr;
+
+protected:
+    // Fills a line from the material list or the warehouse's stock.
+    void fillLine(int row, const QString &code);
+    StockDocKind m_kind;
+
+private:
+    QString m_formId;
+    std::unique_ptr<StockWriter> m_writer;
+    QComboBox *m_dept = nullptr, *m_type = nullptr;
+    bool m_filling = false;
+};
+
+class TStockInForm : public TStockDocForm {
+    Q_OBJECT
+public:
+    explicit TStockInForm(ModuleHost &host, QWidget *parent = nullptr);
+};
+
+class TStockOutForm : public TStockDocForm {
+    Q_OBJECT
+public:
+    explicit TStockOutForm(ModuleHost &host, QWidget *parent = nullptr);
+};
+
+class TStockCheckForm : public TStockDocForm {
+    Q_OBJECT
+public:
+    explicit TStockCheckForm(ModuleHost &host, QWidget *parent = nullptr);
+};
+
+} // namespace modista

@@ -1,0 +1,58 @@
+#pragma once
+#include "DocumentEngine.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace modista {
+
+class Database;
+class LocalStore;
+class ProcedureRegistry;
+struct ModuleDef;
+
+ModuleDef warehouseModule();
+void registerWarehouseProcedures(ProcedureRegistry &reg);
+
+enum class StockDocKind { In, Out, Check };
+
+// Stock balance changes of all lines of one saved document, set-based: the
+// same effect as the per-line procedures called in line order, in one
+// statement. sign +1 posts, -1 takes back.
+void postGoodsIn(Database &db, const QString &sno, const QString &stor, int sign);
+void postGoodsOut(Database &db, const QString &sno, const QString &stor, int sign);
+void postStockTake(Database &db, const QString &sno, const QString &stor);
+
+// Writes a stock document and moves the stock in the save's transaction.
+class StockWriter : public DocumentWriter {
+public:
+    StockWriter(StockDocKind kind, int decimals) : m_kind(kind), m_decimals(decimals) {}
+    void takeBack(Database &server, const QString &sno) override;
+    void write(Database &server, LocalStore &local, const QString &sno) override;
+
+private:
+    StockDocKind m_kind;
+    int m_decimals;
+};
+
+// Month-end closing. check() gives the catalogue message that refuses a
+// closing (56, 36, 55), -1 to stop without a word, 0 to go ahead.
+struct StockClosing {
+    QString period, previous;
+    QDate start, cutoff;
+    QStringList warehouses;
+    int check(Database &db) const;
+    // Every warehouse in one transaction; the last one records the period.
+    void run(Database &db, const ProcedureRegistry &procs) const;
+};
+// Latest closing: its period and cut-off; empty when none.
+QPair<QString, QDate> latestClosing(Database &db);
+void openingClosing(Database &db, const QDate &start, const QDate &cutoff);
+// Removes the latest closing other than the opening one; false when there is none.
+bool reverseLastClosing(Database &db);
+void clearStock(Database &db, const QString &warehouse);
+void clearEmptyStock(Database &db);
+QDate stockClosedTo(Database &db);
+
+} // namespace modista

@@ -1,0 +1,311 @@
+#include "DictionaryDefs.h"
+#include "FrmStockJZ.h"
+#include "ModuleCatalog.h"
+#include "PubClass.h"
+#include "StockDocForm.h"
+#include "StockPosting.h"
+#include "TestHost.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSqlTableModel>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace modista;
+using namespace modista::test;
+
+namespace {
+
+ModuleCatalog catalog()
+{
+    ModuleCatalog c;
+    c.add(coreModule());
+    c.add(warehouseDictionaries());
+    c.add(warehouseModule());
+    return c;
+}
+
+} // namespace
+
+class WarehouseTest : public ::testing::TestWithParam<Backend> {
+protected:
+    ScratchDatabase scratch{GetParam()};
+    std::unique_ptr<TMyPubClass> pub;
+    std::unique_ptr<TestHost> host;
+    ScriptedPrompter prompts;
+
+    void SetUp() override
+    {
+        auto db = scratch.connect();
+        installWithAdmin(*db, catalog());
+        LocalStore local(scratch.home() + "DB.db");
+        ASSERT_TRUE(local.open());
+        local.createWorkTables(*db, catalog().workTables());
+        for (const char *w : {"A仓", "B仓", "C仓"})
+            db->exec("insert into StockList (DataName) values (?)", {w});
+        for (auto [id, name] : {std::pair{"M1", "全棉布"}, {"M2", "拉链"}})
+            db->exec("insert into Materials (MateID, MateName, GuiGe, Unit) values (?, ?, '150cm', '米')", {id, name});
+        db->exec("insert into Supplyer (SupID, SupForshort) values ('S1', '华丰')");
+        pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
+        catalog().registerProcedures(pub->procedures());
+        ASSERT_TRUE(pub->login("admin", kAdminPassword));
+        pub->WorkDate = QDate(2026, 3, 10);
+        host = std::make_unique<TestHost>(*pub);
+    }
+    Database &db() { return pub->BaseDB(); }
+    template <class F> std::unique_ptr<F> open()
+    {
+        auto f = std::make_unique<F>(*host);
+        f->InitForm();
+        return f;
+    }
+    // a document with (material, qty, price) lines, saved
+    QString record(TStockDocForm &f, const QString &stor, const QString &date,
+                   std::initializer_list<std::tuple<const char *, double, double>> lines)
+    {
+        f.act.FileNew->trigger();
+        f.setMasterValue("Stor", stor);
+        f.setMasterValue("SDate", date);
+        f.setMasterValue("SupID", "S1");
+        int row = 0;
+        for (auto [mate, qty, price] : lines) {
+            if (row > 0)
+                f.appendLine();
+            f.setLineValue(row, "MateID", mate);
+            f.setLineValue(row, f.FormID == "Stor007" ? "Qty_Check" : "Qty", qty);
+            if (price > 0)
+                f.setLineValue(row, "Price", price);
+            ++row;
+        }
+        f.act.FileSave->trigger();
+        return f.SNO;
+    }
+    QPair<double, double> stock(const QString &stor, const QString &mate)
+    {
+        QSqlQuery q = db().exec("select Qty, Price_Avg from vStockNum where Stor=? and MateID=?", {stor, mate});
+        if (!q.next())
+            return {0, 0};
+        return {q.value(0).toDouble(), q.value(1).toDouble()};
+    }
+};
+
+TEST_P(WarehouseTest, BalanceAndAveragePriceFollowEveryDocument)
+{
+    auto in = open<TStockInForm>();
+    const QString rk = record(*in, "A仓", "2026-03-02", {{"M1", 10, 5}, {"M1", 10, 7}, {"M2", 4, 1.25}});
+    ASSERT_EQ(rk, "RK-260310001");
+    EXPECT_EQ(stock("A仓", "M1"), qMakePair(20.0, 6.0));
+    EXPECT_EQ(db().scalar("select MateName from StockMateInDtl where SNO=? and LineID=1", {rk}).toString(), "全棉布");
+    EXPECT_EQ(db().scalar("select fMoney from StockMateInDtl where SNO=? and LineID=3", {rk}).toDouble(), 5.0);
+
+    // 10 changed to 8 nets -2
+    in->act.FileEdit->trigger();
+    in->setLineValue(0, "Qty", 8);
+    in->act.FileSave->trigger();
+    EXPECT_EQ(stock("A仓", "M1").first, 18.0);
+    EXPECT_NEAR(stock("A仓", "M1").second, (8 * 5 + 10 * 7) / 18.0, 0.0001);
+
+    auto out = open<TStockOutForm>();
+    const QString ck = record(*out, "A仓", "2026-03-05", {{"M1", 5, 0}});
+    EXPECT_FALSE(ck.isEmpty());
+    EXPECT_EQ(stock("A仓", "M1").first, 13.0);
+    EXPECT_NEAR(stock("A仓", "M1").second, (8 * 5 + 10 * 7) / 18.0, 0.0001) << "goods out leave the average alone";
+    EXPECT_NEAR(db().scalar("select Price from StockMateOutDtl where SNO=?", {ck}).toDouble(), 6.1111, 0.0001)
+        << "goods out at the average price";
+    // re-saving goods-out adds the old quantity back first
+    out->act.FileEdit->trigger();
+    out->setLineValue(0, "Qty", 6);
+    out->act.FileSave->trigger();
+    EXPECT_EQ(stock("A仓", "M1").first, 12.0);
+
+    // deleting the goods-in note takes its movement back
+    prompts.answers = {Prompter::Ok};
+    in->act.FileDelete->trigger();
+    EXPECT_EQ(db().scalar("select count(*) from StockMateInDtl").toInt(), 0);
+    EXPECT_EQ(stock("A仓", "M1").first, -6.0);
+    EXPECT_EQ(stock("A仓", "M2").first, 0.0);
+
+    // a stock-take sets the counted quantity, saved twice it still counts once
+    auto take = open<TStockCheckForm>();
+    record(*take, "A仓", "2026-03-08", {{"M1", 3, 0}});
+    EXPECT_EQ(stock("A仓", "M1").first, 3.0);
+    take->act.FileEdit->trigger();
+    take->act.FileSave->trigger();
+    EXPECT_EQ(stock("A仓", "M1").first, 3.0);
+}
+
+TEST_P(WarehouseTest, SaveChecksSupplierAndWarehouse)
+{
+    auto in = open<TStockInForm>();
+    in->act.FileNew->trigger();
+    in->act.FileSave->trigger();
+    EXPECT_TRUE(prompts.shown.empty()) << "no lines: nothing saved, nothing said";
+    in->setLineValue(0, "MateID", "M1");
+    in->setLineValue(0, "Qty", 1);
+    in->setMasterValue("SupID", "");
+    in->act.FileSave->trigger();
+    EXPECT_EQ(prompts.lastText(), "客户不能为空。");
+    in->setLineValue(0, "MateID", "NOPE");
+    EXPECT_EQ(prompts.lastText(), "此单号/编号并不存在,请另外输入。");
+    EXPECT_EQ(db().scalar("select count(*) from StockMateIn").toInt(), 0);
+}
+
+TEST_P(WarehouseTest, ClosingWritesEveryWarehouseAndRefusesInOrder)
+{
+    auto in = open<TStockInForm>();
+    auto out = open<TStockOutForm>();
+    auto take = open<TStockCheckForm>();
+    record(*in, "A仓", "2026-03-02", {{"M1", 10, 5}, {"M2", 3, 2}});
+    record(*in, "B仓", "2026-03-03", {{"M1", 7, 5}});
+    record(*out, "A仓", "2026-03-04", {{"M1", 4, 0}});
+    take->act.FileNew->trigger();
+    take->setMasterValue("Stor", "C仓");
+    take->setMasterValue("SDate", "2026-03-06");
+    take->setLineValue(0, "MateID", "M2");
+    take->setLineValue(0, "Qty_KC", 5);
+    take->setLineValue(0, "Qty_Check", 2);
+    take->act.FileSave->trigger();
+    ASSERT_FALSE(take->SNO.isEmpty());
+
+    QList<int> sequence;
+    ProcedureRegistry spy = pub->procedures();
+    spy.add("pStock008", [&](Database &d, const ProcArgs &a) {
+        sequence << a.value("@Seq").toInt();
+        pub->procedures().call(d, "pStock008", a);
+    });
+    StockClosing c;
+    c.period = "2026-03";
+    c.start = QDate(2026, 3, 1);
+    c.cutoff = QDate(2026, 3, 31);
+    c.warehouses = {"A仓", "B仓", "C仓"};
+    ASSERT_EQ(c.check(db()), 0);
+    c.run(db(), spy);
+    EXPECT_EQ(sequence, QList<int>({0, 1, 99}));
+    struct Row { const char *stor, *mate; double bf, qin, qout, more, less, cf; };
+    for (const Row &r : {Row{"A仓", "M1", 0, 10, 4, 0, 0, 6}, Row{"A仓", "M2", 0, 3, 0, 0, 0, 3},
+                         Row{"B仓", "M1", 0, 7, 0, 0, 0, 7}, Row{"C仓", "M2", 0, 0, 0, 0, 3, -3}}) {
+        QSqlQuery q = db().exec("select QtyBF, QtyIn, QtyOut, QtyMore, QtyLess, QtyCF from vStor008 "
+                                "where SNO='2026-03' and Stor=? and MateID=?", {r.stor, r.mate});
+        ASSERT_TRUE(q.next()) << r.stor << r.mate;
+        EXPECT_EQ(q.value(1).toDouble(), r.qin) << r.stor << r.mate;
+        EXPECT_EQ(q.value(2).toDouble(), r.qout) << r.stor << r.mate;
+        EXPECT_EQ(q.value(4).toDouble(), r.less) << r.stor << r.mate;
+        EXPECT_EQ(q.value(5).toDouble(), r.cf) << r.stor << r.mate;
+    }
+    // totals equal the documents
+    EXPECT_EQ(db().scalar("select sum(QtyIn) from StockMateJZS where SNO='2026-03'").toDouble(),
+              db().scalar("select sum(Qty) from StockMateInDtl").toDouble());
+    EXPECT_EQ(stockClosedTo(db()), QDate(2026, 3, 31));
+
+    // the refusals, in their order
+    StockClosing again = c;
+    EXPECT_EQ(again.check(db()), 56) << "the period exists";
+    again.period = "2026-04";
+    again.start = QDate(2026, 4, 1);
+    again.cutoff = QDate(2026, 3, 20);
+    db().exec("insert into StockMateIn (SNO, SDate, Stor) values ('LATE-IN', '2026-03-25', 'A仓')");
+    EXPECT_EQ(again.check(db()), 56) << "goods-in after the cut-off";
+    db().exec("delete from StockMateIn where SNO='LATE-IN'");
+    db().exec("insert into StockMateOut (SNO, SDate, Stor) values ('LATE-OUT', '2026-03-25', 'A仓')");
+    EXPECT_EQ(again.check(db()), 36) << "goods-out after the cut-off";
+    db().exec("delete from StockMateOut where SNO='LATE-OUT'");
+    EXPECT_EQ(again.check(db()), 55) << "a cut-off on or before a closing";
+    again.cutoff = QDate(2026, 4, 1);
+    EXPECT_EQ(again.check(db()), -1) << "a cut-off on the start day stops silently";
+    again.cutoff = QDate(2026, 4, 30);
+    EXPECT_EQ(again.check(db()), 0);
+
+    // a closed period refuses new, changed and deleted documents
+    pub->StockClosedTo = QDate(2008, 6, 1);
+    prompts.shown.clear();
+    record(*in, "A仓", "2026-03-15", {{"M1", 1, 1}});
+    EXPECT_EQ(prompts.lastText(), "单据已经结转，不能再修改。");
+    EXPECT_EQ(pub->StockClosedTo, QDate(2026, 3, 31)) << "the date follows the table";
+    in->act.FileCancle->trigger();
+    in->act.LoadFirst->trigger();
+    prompts.shown.clear();
+    in->act.FileEdit->trigger();
+    prompts.answers = {Prompter::Ok};
+    in->act.FileDelete->trigger();
+    EXPECT_EQ(prompts.texts(), QStringList({"单据已经结转，不能再修改。", "单据已经结转，不能再修改。"}));
+    EXPECT_EQ(db().scalar("select count(*) from StockMateIn").toInt(), 2);
+}
+
+TEST_P(WarehouseTest, ReversalAndOpeningAndClearing)
+{
+    auto in = open<TStockInForm>();
+    record(*in, "A仓", "2026-01-05", {{"M1", 10, 5}});
+    openingClosing(db(), QDate(2026, 1, 31), QDate(2026, 1, 31));
+    db().exec("update StockMateJZSNO set SNO='00-bs'");
+    db().exec("update StockMateJZS set SNO='00-bs'");
+    EXPECT_EQ(db().scalar("select QtyCF from StockMateJZS where SNO='00-bs' and MateID='M1'").toDouble(), 10.0);
+    StockClosing c;
+    c.period = "2026-02";
+    c.previous = "00-bs";
+    c.start = QDate(2026, 2, 1);
+    c.cutoff = QDate(2026, 2, 28);
+    c.warehouses = {"A仓", "B仓", "C仓"};
+    c.run(db(), pub->procedures());
+    EXPECT_EQ(db().scalar("select QtyBF from StockMateJZS where SNO='2026-02' and MateID='M1'").toDouble(), 10.0);
+
+    auto re = open<TStockJZReForm>();
+    prompts.answers = {Prompter::Ok, Prompter::Ok};
+    EXPECT_TRUE(re->reverse());
+    EXPECT_EQ(pub->StockClosedTo, QDate(2026, 1, 31));
+    EXPECT_TRUE(re->reverse());
+    EXPECT_EQ(db().scalar("select count(*) from StockMateJZSNO").toInt(), 1) << "the opening stays";
+    EXPECT_EQ(db().scalar("select count(*) from StockMateJZS").toInt(), 1);
+
+    auto clear = open<TStockClearForm>();
+    db().exec("insert into StockNumMate (Stor, MateID, Qty, Price_Avg) values ('B仓', 'M2', 0, 0)");
+    prompts.answers = {Prompter::Ok};
+    EXPECT_TRUE(clear->clearEmpty());
+    EXPECT_EQ(db().scalar("select count(*) from StockNumMate").toInt(), 1);
+    clear->Stor->setCurrentText("A仓");
+    prompts.answers = {Prompter::Ok};
+    EXPECT_TRUE(clear->clearWarehouse());
+    EXPECT_EQ(db().scalar("select count(*) from StockNumMate").toInt(), 0);
+}
+
+TEST_P(WarehouseTest, TwoWorkstationsPostingGoodsOutLoseNothing)
+{
+    db().exec("insert into StockNumMate (Stor, MateID, Qty, Price_Avg) values ('A仓', 'M1', 100, 2)");
+    TFrmInfo info(db(), "Stor006");
+    const ConnectionParams params = scratch.params();
+    const QString home = scratch.home();
+    auto station = [&](int id) {
+        Database server(params);
+        ASSERT_TRUE(server.open());
+        LocalStore local(QString("%1ws%2.db").arg(home).arg(id));
+        ASSERT_TRUE(local.open());
+        local.createWorkTables(server, {"StockMateOut", "StockMateOutDtl"});
+        ProcedureRegistry procs;
+        StockWriter writer(StockDocKind::Out, 2);
+        DocumentEngine engine(server, local, procs, info);
+        engine.setWriter(&writer);
+        for (int i = 0; i < 10; ++i) {
+            engine.clearLocal();
+            local.db().exec("insert into StockMateOut (SNO, SDate, Stor, State, ShenHe) values ('', '2026-03-10', 'A仓', '未审核', 0)");
+            local.db().exec("insert into StockMateOutDtl (SNO, LineID, MateID, Qty, Price) values ('', 1, 'M1', 1, 2)");
+            const auto r = engine.save(true, QString(), QDate(2026, 3, 10), "u", QString());
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+        }
+    };
+    QThread *a = QThread::create([&] { station(1); });
+    QThread *b = QThread::create([&] { station(2); });
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    delete a;
+    delete b;
+    EXPECT_EQ(stock("A仓", "M1").first, 80.0);
+    EXPECT_EQ(db().scalar("select count(distinct SNO) from StockMateOut").toInt(), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, WarehouseTest, ::testing::ValuesIn(availableBackends()),
+                         [](const auto &info) { return backendName(info.param); });
