@@ -322,6 +322,18 @@ TEST_P(DictionaryFormTest, LongListsAreReadAPageAtATime)
     for (int i = 0; i < 1000; ++i)
         db().run(db().prepared("insert into Color (Name) values (?)"), {QStringLiteral("色%1").arg(i, 4, 10, QChar('0'))});
     t.commit();
+    // a filter with "or" read page by page gives each matching row once, in order
+    ServerTableModel m(db());
+    m.setTable("Color");
+    m.setPageSize(30);
+    m.setFilter("Name like ? or Name like ?", {"色00%", "色09%"});
+    m.select();
+    while (m.canFetchMore())
+        m.fetchMore();
+    ASSERT_EQ(m.rowCount(), 200);
+    for (int r = 1; r < m.rowCount(); ++r)
+        ASSERT_LT(m.value(r - 1, "Name").toString(), m.value(r, "Name").toString());
+
     auto f = open("Base015");
     ASSERT_TRUE(f);
     EXPECT_LT(f->MDataSet->rowCount(), 1000);
