@@ -1,0 +1,47 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace modista {
+
+class Database;
+
+// A synthetic warehouse of any size for measuring: scale 1 is one year of a
+// mid-size plant. The same seed and scale always give the same rows.
+struct FactoryPlan {
+    double scale = 1;
+    quint64 seed = 20250101;
+    int warehouses = 5, materials = 2000, suppliers = 300, documents = 15000, lines = 300000;
+    int closedMonths = 12;
+    QDate firstDay{2025, 1, 1};
+
+    static FactoryPlan forScale(double scale, quint64 seed = 20250101);
+    // The month after the closed ones: it has documents and is still open.
+    QDate openMonth() const { return firstDay.addMonths(closedMonths); }
+    static QString period(const QDate &month) { return month.toString(QStringLiteral("yyyy-MM")); }
+};
+
+struct FactoryCounts {
+    int goodsIn = 0, goodsOut = 0, stockTakes = 0;
+    qint64 lines = 0;
+};
+
+// Fills a freshly installed, empty warehouse schema: name lists, materials,
+// suppliers, documents of every month with their stock balances, the opening
+// closing and the closed months. Rows go in as multi-row inserts in one
+// transaction; the closings are set-based.
+FactoryCounts generateFactory(Database &db, const FactoryPlan &plan,
+                              const std::function<void(const QString &)> &progress = {});
+
+// Every warehouse's closing rows of one period in one INSERT ... SELECT ...
+// GROUP BY, plus the period row: what the closing procedure writes for all
+// warehouses together, in plain SQL.
+void closeMonthPlain(Database &db, const QString &period, const QString &previous, const QDate &start,
+                     const QDate &cutoff);
+
+// A digest of every row of a table in the given order, values as text.
+QString tableDigest(Database &db, const QString &table, const QString &orderBy);
+
+} // namespace modista
