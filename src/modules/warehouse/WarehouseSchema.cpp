@@ -1,4 +1,5 @@
 #include "StockPosting.h"
+#include "WarehouseDemo.h"
 
 #include "Database.h"
 #include "ModuleCatalog.h"
@@ -134,6 +135,7 @@ ModuleDef warehouseModule()
                  << QStringLiteral("StockMateOutDtl") << QStringLiteral("StockMateCheck")
                  << QStringLiteral("StockMateCheckDtl");
     m.procedures = registerWarehouseProcedures;
+    m.demo = loadWarehouseDemo;
     return m;
 }
 
