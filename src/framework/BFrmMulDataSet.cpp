@@ -76,6 +76,14 @@ void TBFrmMulDataSetForm::buildUi()
     edtSNOQ->setPlaceholderText(QStringLiteral("输入完整编号并回车"));
     edtSNOQ->setProperty("enterRuns", true);
     findLabel->setBuddy(edtSNOQ);
+    lbState = new QLabel(plMaster);
+    lbState->setObjectName(QStringLiteral("lbState"));
+    QFont sf = lbState->font();
+    sf.setBold(true);
+    sf.setPixelSize(16);
+    lbState->setFont(sf);
+    lbState->setStyleSheet(QStringLiteral("color: #c0392b;"));
+    m_masterGrid->addWidget(lbState, 0, 0, 1, 2);
     m_masterGrid->addWidget(findLabel, 0, 4, Qt::AlignRight);
     m_masterGrid->addWidget(edtSNOQ, 0, 5);
     connect(edtSNOQ, &QLineEdit::returnPressed, this, [this] {
@@ -219,6 +227,12 @@ void TBFrmMulDataSetForm::ReopenLocal()
     DetailQuery->select();
     m_mapper->toFirst();
     refreshSums();
+    showState();
+}
+
+void TBFrmMulDataSetForm::showState()
+{
+    lbState->setText(masterValue(QStringLiteral("State")).toString().trimmed());
 }
 
 void TBFrmMulDataSetForm::ReloadGridLayout()
@@ -280,6 +294,8 @@ void TBFrmMulDataSetForm::setMasterValue(const QString &field, const QVariant &v
     if (col >= 0)
         MasterQuery->setData(MasterQuery->index(0, col), value);
     m_mapper->revert();
+    if (field.compare(QLatin1String("State"), Qt::CaseInsensitive) == 0)
+        showState();
 }
 
 QVariant TBFrmMulDataSetForm::lineValue(int row, const QString &field) const

@@ -31,6 +31,7 @@ public:
     QWidget *plMaster = nullptr;
     QLineEdit *edtSNOQ = nullptr;
     QLabel *SumLabel = nullptr;
+    QLabel *lbState = nullptr; // the document's status word, above the header
     QPlainTextEdit *Memo1 = nullptr;
     QAction *FileReflash = nullptr;
 
@@ -85,6 +86,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
     void showFailure(const QString &text);
     void refreshSums();
+    void showState();
     bool isRemoved(int row) const;
     bool m_browse = true;
 
