@@ -23,6 +23,12 @@ public:
     virtual void CloseTab(const QString &caption) = 0;
     // A module form closing: hidden, its tab removed; it lives on for the next opening.
     virtual void closeModule(QWidget *form) = 0;
+    // The module form opened for formId, once CheckRightByID has opened it.
+    virtual QWidget *moduleForm(const QString &formId) const
+    {
+        Q_UNUSED(formId)
+        return nullptr;
+    }
 
     // Printing through the stored templates; names and values are the
     // form's report variables, index for index.
