@@ -1,5 +1,8 @@
 #include "StockDocForm.h"
+#include "FrmMaterials.h"
+#include "FrmStockQry.h"
 #include "MessageCatalogue.h"
+#include "SelectForms.h"
 #include "PubClass.h"
 #include "Money.h"
 #include "PublicUnit.h"
@@ -7,9 +10,32 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QTableView>
 
 namespace modista {
+
+// Picked materials land in the line the pick started on while it has no
+// material, then each in a new line.
+class LinePickTarget : public PickTarget {
+public:
+    LinePickTarget(TStockDocForm &form, int row) : m_form(form), m_row(row) {}
+    void appendRow(const QVariantMap &values) override
+    {
+        if (values.isEmpty() || !m_form.DetailQuery)
+            return;
+        if (m_row < 0 || m_row >= m_form.DetailQuery->rowCount() || m_form.isRemoved(m_row)
+            || !m_form.lineValue(m_row, QStringLiteral("MateName")).toString().trimmed().isEmpty())
+            m_row = m_form.appendLine();
+        m_form.writeLine(m_row, values);
+    }
+
+private:
+    TStockDocForm &m_form;
+    int m_row;
+};
 
 TStockDocForm::TStockDocForm(ModuleHost &host, const QString &formId, StockDocKind kind, QWidget *parent)
     : TBFrmMulDataSetForm(host, parent), m_kind(kind), m_formId(formId)
@@ -39,7 +65,15 @@ void TStockDocForm::InitForm()
     cbStor->setEditable(false);
     addMasterField(QStringLiteral("仓库"), QStringLiteral("Stor"), cbStor, 1, 4);
     if (!take) {
-        addMasterField(QStringLiteral("厂商编号"), QStringLiteral("SupID"), nullptr, 2, 0);
+        auto *sup = static_cast<QLineEdit *>(addMasterField(QStringLiteral("厂商编号"), QStringLiteral("SupID"), nullptr, 2, 0));
+        btnAll = sup->addAction(QIcon(), QLineEdit::TrailingPosition);
+        btnAll->setObjectName(QStringLiteral("btnAll"));
+        btnAll->setText(QStringLiteral("…"));
+        btnAll->setToolTip(QStringLiteral("选择厂商"));
+        connect(btnAll, &QAction::triggered, this, [this] {
+            if (!m_browse && MasterQuery && MasterQuery->rowCount() > 0)
+                SelectSupplierForDataSet(pub(), 2, FieldTarget{MasterQuery, 0});
+        });
         addMasterField(QStringLiteral("名称"), QStringLiteral("SupForShort"), nullptr, 2, 2);
         addMasterField(QStringLiteral("来货单号"), QStringLiteral("OldSNO"), nullptr, 2, 4);
         m_dept = new QComboBox;
@@ -58,10 +92,41 @@ void TStockDocForm::InitForm()
     connect(FileReflash, &QAction::triggered, this, [this] { ReloadLists(); });
     // typing a material code fills the rest of the line
     connect(DetailQuery, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &) {
-        if (m_filling || tl.column() != DetailQuery->fieldIndex(QStringLiteral("MateID")))
+        if (m_filling)
             return;
-        fillLine(tl.row(), tl.data().toString().trimmed());
+        const QString field = DetailQuery->record().fieldName(tl.column());
+        if (field.compare(QLatin1String("MateID"), Qt::CaseInsensitive) == 0)
+            fillLine(tl.row(), tl.data().toString().trimmed());
+        else if (m_kind != StockDocKind::Check
+                 && (field.compare(QLatin1String("Qty"), Qt::CaseInsensitive) == 0
+                     || field.compare(QLatin1String("Price"), Qt::CaseInsensitive) == 0))
+            writeLine(tl.row(), {{QStringLiteral("fMoney"),
+                                  (Money::fromVariant(lineValue(tl.row(), QStringLiteral("Qty")))
+                                   * Money::fromVariant(lineValue(tl.row(), QStringLiteral("Price"))))
+                                      .rounded(Info->PointLength)
+                                      .toString(Info->PointLength)}});
     });
+    if (m_kind != StockDocKind::Check)
+        // a typed supplier code brings its short name
+        connect(MasterQuery, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &) {
+            if (m_filling || MasterQuery->record().fieldName(tl.column()).compare(QLatin1String("SupID"), Qt::CaseInsensitive) != 0)
+                return;
+            const QString code = tl.data().toString().trimmed();
+            if (code.isEmpty())
+                return;
+            try {
+                QSqlQuery q = db().exec(QStringLiteral("select SupID, SupForshort from Supplyer where lower(SupID) = lower(?)"),
+                                        {code});
+                if (q.next()) {
+                    m_filling = true;
+                    setMasterValue(QStringLiteral("SupForShort"), q.value(1));
+                    m_filling = false;
+                }
+            } catch (const DbError &e) {
+                showFailure(e.message());
+            }
+        });
+    connect(DataGrid, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { pickLines(i.row()); });
     SetBrowseMode(true);
 }
 
@@ -94,24 +159,96 @@ void TStockDocForm::fillLine(int row, const QString &code)
         return;
     const QString stor = masterValue(QStringLiteral("Stor")).toString().trimmed();
     QSqlQuery q = m_kind == StockDocKind::In
-                      ? db().exec(QStringLiteral("select MateID, MateName, GuiGe, Unit from vMaterials where MateID = ?"), {code})
+                      ? db().exec(QStringLiteral("select MateID, MateName, GuiGe, Unit from vMaterials "
+                                                 "where lower(MateID) = lower(?)"),
+                                  {code})
                       : db().exec(QStringLiteral("select MateID, MateName, GuiGe, Unit, Price_Avg, Qty from vStockNum "
-                                                 "where MateID = ? and Stor = ?"),
+                                                 "where lower(MateID) = lower(?) and Stor = ?"),
                                   {code, stor});
     if (!q.next()) {
-        ShowMsg(8);
+        // the list opens once the typed code has reached the line
+        QMetaObject::invokeMethod(this, [this, row] { pickLines(row); }, Qt::QueuedConnection);
         return;
     }
-    m_filling = true;
-    setLineValue(row, QStringLiteral("MateID"), q.value(0));
-    setLineValue(row, QStringLiteral("MateName"), q.value(1));
-    setLineValue(row, QStringLiteral("GuiGe"), q.value(2));
-    setLineValue(row, QStringLiteral("Unit"), q.value(3));
+    QVariantMap line{{QStringLiteral("MateID"), q.value(0)},
+                     {QStringLiteral("MateName"), q.value(1)},
+                     {QStringLiteral("GuiGe"), q.value(2)},
+                     {QStringLiteral("Unit"), q.value(3)}};
     if (m_kind != StockDocKind::In)
-        setLineValue(row, QStringLiteral("Price"), Money::fromVariant(q.value(4)).toString(4));
+        line.insert(QStringLiteral("Price"), Money::fromVariant(q.value(4)).toString(4));
     if (m_kind == StockDocKind::Check)
-        setLineValue(row, QStringLiteral("Qty_KC"), Money::fromVariant(q.value(5)).toString(4));
+        line.insert(QStringLiteral("Qty_KC"), Money::fromVariant(q.value(5)).toString(4));
+    writeLine(row, line);
+}
+
+void TStockDocForm::writeLine(int row, const QVariantMap &values)
+{
+    m_filling = true;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        if (DetailQuery->fieldIndex(it.key()) >= 0)
+            setLineValue(row, it.key(), it.value());
     m_filling = false;
+    refreshSums();
+}
+
+void TStockDocForm::pickLines(int row)
+{
+    if (m_browse || !DetailQuery)
+        return;
+    const QString stor = masterValue(QStringLiteral("Stor")).toString().trimmed();
+    if (stor.isEmpty()) {
+        ShowMsg(35);
+        return;
+    }
+    if (m_kind == StockDocKind::In)
+        SelectMaterial(row);
+    else
+        SelectStock(stor, m_kind == StockDocKind::Check ? 5 : 4, row);
+}
+
+void TStockDocForm::SelectMaterial(int row)
+{
+    TMaterialsQryForm list(host());
+    LinePickTarget target(*this, row);
+    list.SetQueryMode(4);
+    list.SetTargetDataSet(&target);
+    runPickList(list);
+}
+
+void TStockDocForm::SelectStock(const QString &stor, int mode, int row)
+{
+    TStockNumQryForm list(host());
+    LinePickTarget target(*this, row);
+    list.SetQueryMode(mode);
+    list.SetTargetDataSet(&target);
+    list.showWarehouse(stor);
+    runPickList(list);
+}
+
+void TStockDocForm::fillReportVars()
+{
+    const char *vars[][2] = {{"SNO", "SNO"},         {"SDate", "SDate"},     {"SupID", "SupID"},
+                             {"SupForShort", "SupForShort"}, {"Stor", "Stor"}, {"Dept", "Dept"},
+                             {"JingShou", "JingShou"}, {"OldSNO", "OldSNO"}, {"State", "State"},
+                             {"BeiZhu", "BeiZhu"}};
+    // 12 is the pictures folder of the lists; the header takes 4 to 11 and 13 on
+    int index = 4;
+    for (const auto &v : vars) {
+        if (index == 12)
+            ++index;
+        const QString field = QString::fromLatin1(v[1]);
+        const bool has = MasterQuery && MasterQuery->fieldIndex(field) >= 0;
+        setReportVar(index++, QString::fromLatin1(v[0]), has ? masterValue(field).toString().trimmed() : QString());
+    }
+    const QString type = m_kind == StockDocKind::In ? QStringLiteral("StockInType")
+                         : m_kind == StockDocKind::Out ? QStringLiteral("StockOutType") : QString();
+    setReportVar(index, QStringLiteral("StockType"), type.isEmpty() ? QString() : masterValue(type).toString().trimmed());
+}
+
+void TStockDocForm::DoPrint()
+{
+    fillReportVars();
+    TBFrmMulDataSetForm::DoPrint();
 }
 
 bool TStockDocForm::CheckDocumentDate(const QDate &date)

@@ -18,13 +18,26 @@ public:
     bool SaveDocument() override;
     bool CheckDocumentDate(const QDate &date) override;
     void NewDocument() override;
+    void DoPrint() override;
     void ReloadLists();
+    // The material list (goods-in) or the warehouse's stock list (mode 4
+    // goods-out, 5 stock-take) picking lines into this note, starting at
+    // `row` when it has no material yet; message 35 without a warehouse.
+    void SelectMaterial(int row = -1);
+    void SelectStock(const QString &stor, int mode, int row = -1);
+    void pickLines(int row = -1);
+    // The header's values as report variables, for the printout.
+    void fillReportVars();
 
     QComboBox *cbStor = nullptr;
+    QAction *btnAll = nullptr; // the supplier picker on the supplier code box
 
 protected:
-    // Fills a line from the material list or the warehouse's stock.
+    // Fills a line from the material list or the warehouse's stock; a code
+    // not found there opens the pick list.
     void fillLine(int row, const QString &code);
+    void writeLine(int row, const QVariantMap &values);
+    friend class LinePickTarget;
     StockDocKind m_kind;
 
 private:

@@ -1,5 +1,6 @@
 #include "DictionaryDefs.h"
 #include "FrmStockJZ.h"
+#include "FrmStockQry.h"
 #include "ModuleCatalog.h"
 #include "PubClass.h"
 #include "StockDocForm.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSqlTableModel>
@@ -149,8 +151,14 @@ TEST_P(WarehouseTest, SaveChecksSupplierAndWarehouse)
     in->setMasterValue("SupID", "");
     in->act.FileSave->trigger();
     EXPECT_EQ(prompts.lastText(), "客户不能为空。");
+    // an unknown code opens the material list; leaving it picks nothing
+    int lists = 0;
+    setPickListDriver([&](TBaseQryForm &) { ++lists; });
     in->setLineValue(0, "MateID", "NOPE");
-    EXPECT_EQ(prompts.lastText(), "此单号/编号并不存在,请另外输入。");
+    QCoreApplication::processEvents();
+    setPickListDriver({});
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(in->lineValue(0, "MateID").toString(), "NOPE");
     EXPECT_EQ(db().scalar("select count(*) from StockMateIn").toInt(), 0);
 }
 

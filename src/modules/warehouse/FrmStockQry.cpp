@@ -1,0 +1,327 @@
+#include "FrmStockQry.h"
+#include "BFrmMulDataSet.h"
+#include "FrmMaterials.h"
+#include "LazyQueryModel.h"
+#include "Money.h"
+#include "PubClass.h"
+#include "PublicUnit.h"
+#include "SelectForms.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace modista {
+
+namespace {
+
+std::function<void(TBaseQryForm &)> &pickDriver()
+{
+    static std::function<void(TBaseQryForm &)> d;
+    return d;
+}
+
+// Prices and amounts with two places, dates as month-day, flags as a tick.
+class DocListDelegate : public QStyledItemDelegate {
+public:
+    DocListDelegate(LazyQueryModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        Q_UNUSED(locale)
+        return LazyQueryModel::displayText(value);
+    }
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString field = m_model->fieldName(index.column()).toUpper();
+        const QVariant v = m_model->value(index.row(), index.column());
+        if (v.isNull())
+            return;
+        if (field == QLatin1String("PRICE") || field == QLatin1String("FMONEY")) {
+            option->text = Money::fromVariant(v).toString(2);
+        } else if (field == QLatin1String("SDATE")) {
+            const QDate d = v.typeId() == QMetaType::QDate ? v.toDate()
+                                                           : QDate::fromString(v.toString().left(10), Qt::ISODate);
+            if (d.isValid())
+                option->text = d.toString(QStringLiteral("MM-dd"));
+        } else if (field == QLatin1String("SHENHE")) {
+            option->text = v.toInt() != 0 ? QStringLiteral("√") : QString();
+        }
+    }
+
+private:
+    LazyQueryModel *m_model;
+};
+
+QLineEdit *withButton(QLineEdit *edit, const QString &name, const QString &tip, std::function<void()> click)
+{
+    QAction *a = edit->addAction(QIcon(), QLineEdit::TrailingPosition);
+    a->setObjectName(name);
+    a->setText(QStringLiteral("…"));
+    a->setToolTip(tip);
+    QObject::connect(a, &QAction::triggered, edit, std::move(click));
+    return edit;
+}
+
+void fillNames(TBaseQryForm &form, const QString &sql, QComboBox *combo)
+{
+    try {
+        FillComboBox(form.db(), sql, combo);
+        combo->insertItem(0, QString());
+        combo->setCurrentIndex(0);
+    } catch (const DbError &e) {
+        form.showFailure(e.message());
+    }
+}
+
+} // namespace
+
+bool runPickList(TBaseQryForm &list)
+{
+    if (pickDriver()) {
+        list.Picked = false;
+        pickDriver()(list);
+        return list.Picked;
+    }
+    return list.execPick();
+}
+
+void setPickListDriver(std::function<void(TBaseQryForm &)> driver)
+{
+    pickDriver() = std::move(driver);
+}
+
+QVariant rowField(const QVariantMap &row, const QString &field)
+{
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        if (it.key().compare(field, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+QVariantMap materialLineValues(const QVariantMap &row, int mode, bool fromStock)
+{
+    QVariantMap out;
+    const QString code = rowField(row, QStringLiteral("MateID")).toString().trimmed();
+    if (code.isEmpty())
+        return out;
+    out.insert(QStringLiteral("MateID"), code);
+    for (const char *f : {"MateName", "GuiGe", "Unit"})
+        out.insert(QString::fromLatin1(f), rowField(row, QString::fromLatin1(f)));
+    if (fromStock)
+        out.insert(QStringLiteral("Price"), Money::fromVariant(rowField(row, QStringLiteral("Price_Avg"))).toString(4));
+    if (mode == 5)
+        out.insert(QStringLiteral("Qty_KC"), Money::fromVariant(rowField(row, QStringLiteral("Qty"))).toString(4));
+    return out;
+}
+
+// ---- document lines ----
+
+TStockDocQryForm::TStockDocQryForm(ModuleHost &host, const QString &formId, const QString &view,
+                                   const QString &docFormId, QWidget *parent)
+    : TBaseQryForm(host, parent), m_docFormId(docFormId)
+{
+    SetFormID(formId);
+    SqlSelect = QStringLiteral("select * from %1").arg(view);
+    SqlOrder = QStringLiteral(" order by SNO, LineID");
+    SumSQL = QStringLiteral("select count(distinct SupID) as CusS, count(distinct SNO) as SNOS, sum(Qty) as QtyS, "
+                            "sum(fMoney) as Money from %1")
+                 .arg(view);
+    DataGrid->setItemDelegate(new DocListDelegate(MDataSet, DataGrid));
+}
+
+void TStockDocQryForm::addSupplierFilter()
+{
+    SupID = withButton(addFilterEdit(QStringLiteral("厂商编号"), QStringLiteral("SupID")), QStringLiteral("btnSup"),
+                       QStringLiteral("选择厂商"), [this] { SelectSupplierForEdit(pub(), 1, SupID); });
+}
+
+void TStockDocQryForm::addMaterialFilter()
+{
+    MateID = withButton(addFilterEdit(QStringLiteral("物料编号"), QStringLiteral("MateID")), QStringLiteral("btnMate"),
+                        QStringLiteral("选择物料"), [this] { SelectMaterialForEdit(host(), MateID); });
+}
+
+void TStockDocQryForm::addClassFilter()
+{
+    ClassName = addFilterCombo(QStringLiteral("物料类别"), QStringLiteral("ClassName"));
+    fillNames(*this, QStringLiteral("select DataName from MaterialsClass order by DataName"), ClassName);
+}
+
+void TStockDocQryForm::addDateFilters()
+{
+    DTP1 = addFilterDate(QStringLiteral("日期从"), QStringLiteral("DTP1"), QDate::currentDate());
+    DTP2 = addFilterDate(QStringLiteral("到"), QStringLiteral("DTP2"), QDate::currentDate());
+}
+
+void TStockDocQryForm::finish()
+{
+    addSumField(QStringLiteral("供应商"), QStringLiteral("CusS"));
+    addSumField(QStringLiteral("单据"), QStringLiteral("SNOS"));
+    addSumField(QStringLiteral("数量"), QStringLiteral("QtyS"));
+    addSumField(QStringLiteral("金额"), QStringLiteral("Money"));
+    InitForm();
+}
+
+void TStockDocQryForm::DoPrint()
+{
+    setReportVar(2, QStringLiteral("DT1"), DTP1->date().toString(Qt::ISODate));
+    setReportVar(3, QStringLiteral("DT2"), DTP2->date().toString(Qt::ISODate));
+    TBaseQryForm::DoPrint();
+}
+
+void TStockDocQryForm::OpenRecord(const QVariantMap &row)
+{
+    const QString sno = rowField(row, QStringLiteral("SNO")).toString().trimmed();
+    if (sno.isEmpty() || !host().CheckRightByID(m_docFormId))
+        return;
+    auto *doc = qobject_cast<TBFrmMulDataSetForm *>(host().moduleForm(m_docFormId));
+    // a note being edited keeps its unsaved work
+    if (!doc || !doc->act.FileNew->isEnabled())
+        return;
+    doc->SetSNO(sno);
+    doc->LoadDocument();
+}
+
+TStockInQryForm::TStockInQryForm(ModuleHost &host, QWidget *parent)
+    : TStockDocQryForm(host, QStringLiteral("Stor052"), QStringLiteral("Stor005MxView"), QStringLiteral("Stor005"),
+                       parent)
+{
+    addSupplierFilter();
+    addMaterialFilter();
+    addClassFilter();
+    addDateFilters();
+    finish();
+}
+
+TStockOutQryForm::TStockOutQryForm(ModuleHost &host, QWidget *parent)
+    : TStockDocQryForm(host, QStringLiteral("Stor053"), QStringLiteral("Stor006MxView"), QStringLiteral("Stor006"),
+                       parent)
+{
+    addSupplierFilter();
+    addMaterialFilter();
+    Dept = addFilterCombo(QStringLiteral("部门"), QStringLiteral("Dept"));
+    fillNames(*this, QStringLiteral("select DataName from StockDept order by DataName"), Dept);
+    addClassFilter();
+    addDateFilters();
+    finish();
+}
+
+TStockCheckQryForm::TStockCheckQryForm(ModuleHost &host, QWidget *parent)
+    : TStockDocQryForm(host, QStringLiteral("Stor054"), QStringLiteral("Stor007MxView"), QStringLiteral("Stor007"),
+                       parent)
+{
+    // a stock-take has no supplier or amount: its own lines, counted quantities
+    SumSQL = QStringLiteral("select count(distinct Stor) as CusS, count(distinct SNO) as SNOS, sum(Qty_Check) as QtyS, "
+                            "sum(Qty_Check * Price) as Money from Stor007MxView");
+    addMaterialFilter();
+    addClassFilter();
+    Stor = addFilterCombo(QStringLiteral("仓库"), QStringLiteral("Stor"));
+    fillNames(*this, QStringLiteral("select DataName from StockList order by DataName"), Stor);
+    addDateFilters();
+    addSumField(QStringLiteral("仓库"), QStringLiteral("CusS"));
+    addSumField(QStringLiteral("单据"), QStringLiteral("SNOS"));
+    addSumField(QStringLiteral("盘点数量"), QStringLiteral("QtyS"));
+    addSumField(QStringLiteral("金额"), QStringLiteral("Money"));
+    InitForm();
+}
+
+// ---- closing results ----
+
+TStockJZQryForm::TStockJZQryForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(host, parent)
+{
+    SetFormID(QStringLiteral("Stor055"));
+    SqlSelect = QStringLiteral("select * from vStor008");
+    SqlOrder = QStringLiteral(" order by SNO, MateID");
+    SumSQL = QStringLiteral("select sum(QtyMore) as QtyMore, sum(QtyLess) as QtyLess from vStor008");
+    MateID = withButton(addFilterEdit(QStringLiteral("物料编号"), QStringLiteral("MateID")), QStringLiteral("btnMate"),
+                        QStringLiteral("选择物料"), [this] { SelectMaterialForEdit(this->host(), MateID); });
+    Stor = addFilterCombo(QStringLiteral("仓库"), QStringLiteral("Stor"));
+    fillNames(*this, QStringLiteral("select DataName from StockList order by DataName"), Stor);
+    SNO = addFilterCombo(QStringLiteral("结转期数"), QStringLiteral("SNO"));
+    fillNames(*this, QStringLiteral("select SNO from StockMateJZSNO order by Dt2 desc"), SNO);
+    cbWrong = new QCheckBox(QStringLiteral("查看有误差数据"), DataPanel);
+    cbWrong->setObjectName(QStringLiteral("cbWrong"));
+    if (auto *grid = qobject_cast<QGridLayout *>(DataPanel->layout()))
+        grid->addWidget(cbWrong, 0, 6);
+    connect(cbWrong, &QCheckBox::toggled, this, [this] {
+        if (MDataSet->isActive())
+            RunQuery();
+    });
+    addSumField(QStringLiteral("赢数量"), QStringLiteral("QtyMore"));
+    addSumField(QStringLiteral("亏数量"), QStringLiteral("QtyLess"));
+    InitForm();
+}
+
+void TStockJZQryForm::RunQuery()
+{
+    // only the list narrows to the rows with a difference; the totals stay
+    const QString where = SqlWhere;
+    if (cbWrong->isChecked())
+        SqlWhere = (where.trimmed().isEmpty() ? QStringLiteral(" where ") : where + QStringLiteral(" and "))
+                   + QStringLiteral("(QtyMore > 0 or QtyLess > 0)");
+    TBaseQryForm::RunQuery();
+    SqlWhere = where;
+}
+
+void TStockJZQryForm::DoPrint()
+{
+    setReportVar(4, QStringLiteral("SNO"), SNO->currentText().trimmed());
+    setReportVar(5, QStringLiteral("Stor"), Stor->currentText().trimmed());
+    TBaseQryForm::DoPrint();
+}
+
+// ---- current stock ----
+
+TStockNumQryForm::TStockNumQryForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(host, parent)
+{
+    SetFormID(QStringLiteral("Stor056"));
+    SqlSelect = QStringLiteral("select * from vStockNum");
+    SqlOrder = QStringLiteral(" order by MateID");
+    SumSQL = QStringLiteral("select count(*) as Sum, sum(Qty) as QtySum, sum(Qty * Price_Avg) as MoneySum from vStockNum");
+    KeyField = QStringLiteral("MateID");
+    ClassName = addFilterCombo(QStringLiteral("所属类别"), QStringLiteral("ClassName"));
+    fillNames(*this, QStringLiteral("select DataName from MaterialsClass order by DataName"), ClassName);
+    addFilterEdit(QStringLiteral("编号"), QStringLiteral("MateID_L"));
+    addFilterEdit(QStringLiteral("规格"), QStringLiteral("GuiGe_L"));
+    addFilterEdit(QStringLiteral("名称"), QStringLiteral("MateName_L"));
+    Stor = addFilterCombo(QStringLiteral("仓库"), QStringLiteral("Stor"));
+    fillNames(*this, QStringLiteral("select DataName from StockList order by DataName"), Stor);
+    addSumField(QStringLiteral("总条目："), QStringLiteral("Sum"));
+    addSumField(QStringLiteral("数量"), QStringLiteral("QtySum"));
+    addSumField(QStringLiteral("金额"), QStringLiteral("MoneySum"));
+    InitForm();
+    RunQuery();
+}
+
+void TStockNumQryForm::showWarehouse(const QString &stor)
+{
+    Stor->setCurrentText(stor);
+    act.FileFind->trigger();
+}
+
+void TStockNumQryForm::DataSelExecute()
+{
+    if (QueryMode < 3) {
+        TBaseQryForm::DataSelExecute();
+        return;
+    }
+    const QVariantMap line = materialLineValues(currentRow(), QueryMode, true);
+    if (line.isEmpty() || !TargetDataSet)
+        return;
+    TargetDataSet->appendRow(line);
+    Picked = true;
+}
+
+void TStockNumQryForm::OpenRecord(const QVariantMap &row)
+{
+    showMaterial(host(), rowField(row, QStringLiteral("MateID")).toString());
+}
+
+} // namespace modista
