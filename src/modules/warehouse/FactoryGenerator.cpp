@@ -309,7 +309,7 @@ FactoryCounts generateFactory(Database &db, const FactoryPlan &plan, const std::
                 b.basePrice = m.price;
                 const Money book = b.qty;
                 Money counted = book;
-                if (rng.below(10) == 0)
+                if (line == 1 || rng.below(10) == 0)
                     counted += Money::fromInt(rng.below(2) ? rng.between(1, 3) : -rng.between(1, 3));
                 b.qty = counted;
                 takeRows.add({sno, line, m.id, m.name, m.spec, m.unit, book.toSql(), m.price.toSql(), counted.toSql()});
@@ -344,7 +344,13 @@ FactoryCounts generateFactory(Database &db, const FactoryPlan &plan, const std::
         previous = FactoryPlan::period(first);
     }
     t.commit();
-    db.exec(QStringLiteral("ANALYZE"));
+    // fresh statistics, so that the planner knows the tables are large
+    if (db.isSqlite())
+        db.exec(QStringLiteral("ANALYZE"));
+    else
+        for (const char *table : {"Materials", "Supplyer", "StockMateIn", "StockMateInDtl", "StockMateOut", "StockMateOutDtl",
+                                  "StockMateCheck", "StockMateCheckDtl", "StockNumMate", "StockMateJZS", "StockMateJZSNO"})
+            db.exec(QStringLiteral("ANALYZE %1").arg(QString::fromLatin1(table)));
     say(QStringLiteral("共 %1 张入仓单、%2 张出仓单、%3 张盘点单，%4 行")
             .arg(counts.goodsIn)
             .arg(counts.goodsOut)

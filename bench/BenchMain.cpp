@@ -1,0 +1,666 @@
+// modista-bench: the warehouse's everyday work on a synthetic factory, each
+// operation timed through the code the forms run and beside a plain-SQL
+// floor doing the same work on the same data in the same run.
+#include "BFrmQry.h"
+#include "Database.h"
+#include "DocumentEngine.h"
+#include "FactoryGenerator.h"
+#include "FormInfo.h"
+#include "LazyQueryModel.h"
+#include "LocalStore.h"
+#include "ModuleCatalog.h"
+#include "ModuleHost.h"
+#include "Money.h"
+#include "Prompter.h"
+#include "PubClass.h"
+#include "PublicUnit.h"
+#include "Setup.h"
+#include "StockPosting.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace modista;
+
+namespace {
+
+QTextStream out(stdout);
+
+const char *kBenchPassword = "Bench-1-pass";
+const quint64 kSeed = 20250101;
+
+// Nothing may wait for a person: every dialog is answered "cancel" and printed.
+class QuietPrompter : public Prompter {
+public:
+    int message(const QString &caption, const QString &text, Icon, Buttons) override
+    {
+        QTextStream(stderr) << "[" << caption << "] " << text << Qt::endl;
+        return Cancel;
+    }
+    bool inputText(const QString &, const QString &, QString *, bool) override { return false; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+};
+
+class BenchHost : public ModuleHost {
+public:
+    explicit BenchHost(TMyPubClass &pub) : m_pub(pub) {}
+    TMyPubClass &pub() override { return m_pub; }
+    bool CheckRightByID(const QString &) override { return false; }
+    void FindTab(const QString &) override {}
+    void CloseTab(const QString &) override {}
+    void closeModule(QWidget *) override {}
+
+private:
+    TMyPubClass &m_pub;
+};
+
+// A list form as the warehouse's query forms set one up.
+class BenchList : public TBaseQryForm {
+public:
+    BenchList(ModuleHost &host, const QString &formId, const QString &select, const QString &order, const QString &sum)
+        : TBaseQryForm(host), m_sum(sum)
+    {
+        SetFormID(formId);
+        SqlSelect = select;
+        SqlOrder = order;
+        InitForm();
+    }
+    void withTotals(bool on) { SumSQL = on ? m_sum : QString(); }
+
+private:
+    QString m_sum;
+};
+
+double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    if (v.isEmpty())
+        return 0;
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+long peakKiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+struct Row {
+    Row(QString n = {}, double m = 0, double f = 0, QString t = {}) : name(std::move(n)), modista(m), floor(f), note(std::move(t)) {}
+    QString name;
+    double modista = 0, floor = 0;
+    QString note;
+};
+
+// Times `work` runs times after one warm-up; prepare and cleanup stay outside the clock.
+double timed(int runs, const std::function<void()> &prepare, const std::function<void()> &work,
+             const std::function<void()> &cleanup)
+{
+    QList<double> times;
+    for (int i = 0; i <= runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer t;
+        t.start();
+        work();
+        const double e = ms(t);
+        if (i > 0)
+            times << e;
+        if (cleanup)
+            cleanup();
+    }
+    return median(times);
+}
+
+struct Target {
+    ServerConfig config;
+    QString home;
+};
+
+QString scaleTag(double scale) { return QString::number(scale).replace(QLatin1Char('.'), QLatin1Char('_')); }
+
+ServerConfig parsePg(const QString &spec)
+{
+    ServerConfig c;
+    c.driver = ServerConfig::Driver::PostgreSQL;
+    c.host = QStringLiteral("127.0.0.1");
+    for (const QString &part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        const QString k = part.left(eq), v = part.mid(eq + 1);
+        if (k == QLatin1String("host"))
+            c.host = v;
+        else if (k == QLatin1String("port"))
+            c.port = v.toInt();
+        else if (k == QLatin1String("user"))
+            c.user = v;
+        else if (k == QLatin1String("password"))
+            c.password = v;
+        else if (k == QLatin1String("dbname"))
+            c.database = v;
+    }
+    return c;
+}
+
+bool dropPostgres(const ServerConfig &cfg, const QString &home, QString *error)
+{
+    ConnectionParams admin = ConnectionParams::fromConfig(cfg, home);
+    const QString name = checkedIdentifier(admin.database);
+    admin.database = QStringLiteral("postgres");
+    Database maint(admin);
+    if (!maint.open(error))
+        return false;
+    try {
+        // a database name cannot be bound; it was checked to be a plain identifier
+        maint.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
+    } catch (const DbError &e) {
+        *error = e.message();
+        return false;
+    }
+    return true;
+}
+
+// A database holding the factory of this scale and seed, made once and kept
+// for later runs.
+bool prepareFactory(const Target &t, const FactoryPlan &plan, bool regenerate, QString *error)
+{
+    const QString marker = QStringLiteral("bench %1 %2 v2").arg(plan.scale).arg(plan.seed);
+    auto hasMarker = [&]() {
+        ServerConfig cfg;
+        if (!ServerConfig::read(t.home, &cfg))
+            return false;
+        if (cfg.driver == ServerConfig::Driver::SQLite && !QFileInfo::exists(cfg.sqliteFile(t.home)))
+            return false;
+        Database db(ConnectionParams::fromConfig(cfg, t.home));
+        if (!db.open())
+            return false;
+        try {
+            return db.tableExists(QStringLiteral("SchemaVersion"))
+                   && db.scalar(QStringLiteral("select Version from SchemaVersion where Module = ?"), {marker}).isValid();
+        } catch (const DbError &) {
+            return false;
+        }
+    };
+    if (!regenerate && hasMarker()) {
+        out << "  reusing the factory in " << t.home << Qt::endl;
+        return true;
+    }
+    QDir(t.home).removeRecursively();
+    QDir().mkpath(t.home);
+    if (t.config.driver == ServerConfig::Driver::PostgreSQL && !dropPostgres(t.config, t.home, error))
+        return false;
+    if (!t.config.write(t.home)) {
+        *error = QStringLiteral("cannot write %1Server.ini").arg(t.home);
+        return false;
+    }
+    SetupOptions opt;
+    opt.home = t.home;
+    opt.adminPassword = QString::fromLatin1(kBenchPassword);
+    const SetupResult r = runSetup(opt, builtinModules());
+    if (!r.ok) {
+        *error = r.error;
+        return false;
+    }
+    Database db(ConnectionParams::fromConfig(t.config, t.home));
+    if (!db.open(error))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        generateFactory(db, plan, [](const QString &s) { QTextStream(stderr) << "    " << s << Qt::endl; });
+        db.exec(QStringLiteral("insert into SchemaVersion (Module, Version) values (?, 1)"), {marker});
+    } catch (const DbError &e) {
+        *error = e.message();
+        return false;
+    }
+    out << QStringLiteral("  generated in %1 s").arg(ms(timer) / 1000, 0, 'f', 1) << Qt::endl;
+    return true;
+}
+
+struct Material {
+    QString id, name, spec, unit;
+};
+
+class Bench {
+public:
+    Bench(TMyPubClass &pub, const FactoryPlan &plan, int runs) : m_pub(pub), m_db(pub.BaseDB()), m_plan(plan), m_runs(runs) {}
+    QList<Row> run();
+    QString m_only; // one group of operations, for profiling
+
+private:
+    void fillWorkCopy(int seed);
+    QVariantList headerValues(const QString &sno);
+    QList<QVariantList> lineValues(const QString &sno, int changed);
+    void floorWrite(const QString &sno, int changed);
+    void saveAndLoad(QList<Row> &rows);
+    void closing(QList<Row> &rows);
+    void lists(QList<Row> &rows);
+
+    TMyPubClass &m_pub;
+    Database &m_db;
+    FactoryPlan m_plan;
+    int m_runs;
+    QString m_stor;
+    QList<Material> m_mats;
+    QDate m_date;
+};
+
+// 200 lines of one warehouse's materials, with prices and quantities that
+// differ from one save to the next.
+void Bench::fillWorkCopy(int seed)
+{
+    LocalStore &local = m_pub.BaseAccDB();
+    Transaction t(local.db());
+    local.clear(QStringLiteral("StockMateIn"));
+    local.clear(QStringLiteral("StockMateInDtl"));
+    insertRows(local.db(), QStringLiteral("StockMateIn"),
+               {"SNO", "SDate", "Writer", "JingShou", "State", "ShenHe", "Stor", "Dept", "SupID", "SupForShort", "StockInType"},
+               {{QString(), DateToText(m_date), m_pub.UserName, QStringLiteral("陈伟"), QStringLiteral("未审核"), 0, m_stor,
+                 QStringLiteral("裁床"), QStringLiteral("S0001"), QStringLiteral("华丰纺织1"), QStringLiteral("采购入仓")}});
+    QList<QVariantList> lines;
+    for (int i = 0; i < 200; ++i) {
+        const Material &m = m_mats[i % m_mats.size()];
+        lines << QVariantList{QString(), i + 1, m.id, m.name, m.spec, m.unit, 10 + (i * 7 + seed) % 300,
+                              Money::fromRaw(10000 + 100 * ((i * 13 + seed) % 900)).toSql()};
+    }
+    insertRows(local.db(), QStringLiteral("StockMateInDtl"), {"SNO", "LineID", "MateID", "MateName", "GuiGe", "Unit", "Qty", "Price"},
+               lines);
+    t.commit();
+}
+
+QVariantList Bench::headerValues(const QString &sno)
+{
+    return {sno, DateToText(m_date), m_pub.UserName, QStringLiteral("陈伟"), QStringLiteral("未审核"), 0, m_stor,
+            QStringLiteral("裁床"), QStringLiteral("S0001"), QStringLiteral("华丰纺织1"), QStringLiteral("采购入仓")};
+}
+
+QList<QVariantList> Bench::lineValues(const QString &sno, int changed)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < 200; ++i) {
+        const Material &m = m_mats[i % m_mats.size()];
+        const Money qty = Money::fromInt(10 + (i * 7) % 300 + (i < changed ? 1 : 0));
+        const Money price = Money::fromRaw(10000 + 100 * ((i * 13) % 900));
+        rows << QVariantList{sno, i + 1, m.id, m.name, m.spec, m.unit, qty.toSql(), price.toSql(),
+                             (qty * price).rounded(2).toSql(), QString()};
+    }
+    return rows;
+}
+
+// The floor's save: the header, one multi-row insert of the lines and one
+// set-based balance update, each statement prepared once.
+void Bench::floorWrite(const QString &sno, int changed)
+{
+    QSqlQuery &h = m_db.prepared(QStringLiteral(
+        "INSERT INTO StockMateIn (SNO, SDate, Writer, JingShou, State, ShenHe, Stor, Dept, SupID, SupForShort, StockInType) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    m_db.run(h, headerValues(sno));
+    QStringList tuples;
+    for (int i = 0; i < 200; ++i)
+        tuples << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    QSqlQuery &l = m_db.prepared(
+        QStringLiteral("INSERT INTO StockMateInDtl (SNO, LineID, MateID, MateName, GuiGe, Unit, Qty, Price, fMoney, BeiZhu) VALUES ")
+        + tuples.join(QLatin1Char(',')));
+    QVariantList values;
+    for (const QVariantList &r : lineValues(sno, changed))
+        values += r;
+    m_db.run(l, values);
+    QSqlQuery &b = m_db.prepared(QStringLiteral(
+        "INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg) "
+        "SELECT ?, MateID, SUM(Qty), CASE WHEN SUM(Qty) <> 0 THEN ROUND(SUM(Qty * Price) * 1.0 / SUM(Qty), 4) ELSE MAX(Price) END "
+        "FROM StockMateInDtl WHERE SNO = ? GROUP BY MateID "
+        "ON CONFLICT (Stor, MateID) DO UPDATE SET Price_Avg = CASE WHEN StockNumMate.Qty + excluded.Qty <> 0 THEN "
+        "ROUND((StockNumMate.Qty * StockNumMate.Price_Avg + excluded.Qty * excluded.Price_Avg) * 1.0 / "
+        "(StockNumMate.Qty + excluded.Qty), 4) ELSE StockNumMate.Price_Avg END, Qty = StockNumMate.Qty + excluded.Qty"));
+    m_db.run(b, {m_stor, sno});
+}
+
+void Bench::saveAndLoad(QList<Row> &rows)
+{
+    TFrmInfo info(m_db, QStringLiteral("Stor005"));
+    StockWriter writer(StockDocKind::In, info.PointLength);
+    DocumentEngine engine(m_db, m_pub.BaseAccDB(), m_pub.procedures(), info);
+    engine.setWriter(&writer);
+    QString sno;
+    int round = 0;
+    auto save = [&] {
+        const auto r = engine.save(true, QString(), m_date, m_pub.UserName, QString());
+        if (!r.ok)
+            throw DbError(QStringLiteral("save failed: %1").arg(r.error));
+        sno = r.sno;
+        m_pub.WriteUseLog(m_pub.Actions.add, QStringLiteral("Stor005"), sno);
+    };
+    auto remove = [&] { engine.remove(sno, m_pub.UserName, QString()); };
+    const QString floorSno = QStringLiteral("ZZ-FLOOR");
+    auto floorRemove = [&] {
+        runTransaction(m_db, [&] {
+            postGoodsIn(m_db, floorSno, m_stor, -1);
+            m_db.exec(QStringLiteral("DELETE FROM StockMateInDtl WHERE SNO = ?"), {floorSno});
+            m_db.exec(QStringLiteral("DELETE FROM StockMateIn WHERE SNO = ?"), {floorSno});
+        });
+    };
+
+    Row save200{QStringLiteral("goods-in 200 lines: save and post")};
+    save200.modista = timed(m_runs, [&] { fillWorkCopy(++round); }, save, remove);
+    save200.floor = timed(m_runs, {}, [&] { runTransaction(m_db, [&] { floorWrite(floorSno, 0); }); }, floorRemove);
+    rows << save200;
+
+    Row resave{QStringLiteral("re-save with 10 lines changed")};
+    resave.modista = timed(
+        m_runs,
+        [&] {
+            fillWorkCopy(++round);
+            save();
+            engine.load(sno);
+            m_pub.BaseAccDB().db().exec(QStringLiteral("UPDATE StockMateInDtl SET Qty = Qty + 1 WHERE LineID <= 10"));
+        },
+        [&] {
+            const auto r = engine.save(false, sno, m_date, m_pub.UserName, QString());
+            if (!r.ok)
+                throw DbError(r.error);
+        },
+        remove);
+    resave.floor = timed(
+        m_runs, [&] { runTransaction(m_db, [&] { floorWrite(floorSno, 0); }); },
+        [&] {
+            runTransaction(m_db, [&] {
+                postGoodsIn(m_db, floorSno, m_stor, -1);
+                m_db.exec(QStringLiteral("DELETE FROM StockMateInDtl WHERE SNO = ?"), {floorSno});
+                m_db.exec(QStringLiteral("DELETE FROM StockMateIn WHERE SNO = ?"), {floorSno});
+                floorWrite(floorSno, 10);
+            });
+        },
+        floorRemove);
+    resave.note = QStringLiteral("floor: take back, delete, insert, post");
+    rows << resave;
+
+    // one saved note to load again and again
+    fillWorkCopy(++round);
+    save();
+    const QString kept = sno;
+    Row load{QStringLiteral("load a 200-line note into the work store")};
+    load.modista = timed(m_runs, {}, [&] {
+        if (!engine.load(kept))
+            throw DbError(QStringLiteral("load failed"));
+    }, {});
+    load.floor = timed(m_runs, {}, [&] {
+        int n = 0;
+        for (const char *sql : {"SELECT * FROM StockMateIn WHERE SNO = ?", "SELECT * FROM StockMateInDtl WHERE SNO = ? ORDER BY LineID"}) {
+            QSqlQuery q = m_db.exec(QString::fromLatin1(sql), {kept});
+            const int cols = q.record().count();
+            while (q.next())
+                for (int i = 0; i < cols; ++i)
+                    n += q.value(i).isValid();
+        }
+        if (n == 0)
+            throw DbError(QStringLiteral("nothing read"));
+    }, {});
+    rows << load;
+    sno = kept;
+    remove();
+}
+
+void Bench::closing(QList<Row> &rows)
+{
+    const auto last = latestClosing(m_db);
+    StockClosing c;
+    c.period = FactoryPlan::period(m_plan.openMonth());
+    c.previous = last.first;
+    c.start = last.second.addDays(1);
+    c.cutoff = m_plan.openMonth().addMonths(1).addDays(-1);
+    QSqlQuery w = m_db.exec(QStringLiteral("select DataName from StockList order by DataName"));
+    while (w.next())
+        c.warehouses << w.value(0).toString();
+    Row r{QStringLiteral("month-end closing, all warehouses")};
+    const int runs = std::max(3, m_runs / 2);
+    r.modista = timed(runs, {}, [&] {
+        if (const int msg = c.check(m_db))
+            throw DbError(QStringLiteral("closing refused: message %1").arg(msg));
+        c.run(m_db, m_pub.procedures());
+    }, [&] { reverseLastClosing(m_db); });
+    r.floor = timed(runs, {}, [&] {
+        runTransaction(m_db, [&] { closeMonthPlain(m_db, c.period, c.previous, c.start, c.cutoff); });
+    }, [&] {
+        runTransaction(m_db, [&] {
+            m_db.exec(QStringLiteral("DELETE FROM StockMateJZS WHERE SNO = ?"), {c.period});
+            m_db.exec(QStringLiteral("DELETE FROM StockMateJZSNO WHERE SNO = ?"), {c.period});
+        });
+    });
+    r.note = QStringLiteral("%1 closing rows").arg(
+        m_db.scalar(QStringLiteral("select count(*) from StockMateJZS where SNO = ?"), {c.previous}).toLongLong());
+    rows << r;
+}
+
+void Bench::lists(QList<Row> &rows)
+{
+    BenchHost host(m_pub);
+    struct Spec {
+        const char *formId, *title, *select, *order, *sum, *bareList, *bareSum;
+    };
+    const Spec specs[] = {
+        {"Stor056", "stock list (Stor056)", "Select * from vStockNum ", " Order by MateID ",
+         "select Count(*) as Sum,Sum(Qty) AS QtySum,Sum(Qty*Price_Avg) AS MoneySum from vStockNum ",
+         "SELECT * FROM vStockNum ORDER BY MateID LIMIT 256",
+         "SELECT Count(*), Sum(Qty), Sum(Qty*Price_Avg) FROM vStockNum"},
+        {"Stor052", "goods-in lines (Stor052)", "Select * from Stor005MxView ", " Order by SNO,LineID ",
+         "select count(distinct SupID) as CusS, count(distinct SNO) as SNOS, sum(Qty) as QtyS, sum(fMoney) as Money "
+         "from Stor005MxView ",
+         "SELECT * FROM Stor005MxView ORDER BY SNO, LineID LIMIT 256",
+         "SELECT count(distinct SupID), count(distinct SNO), sum(Qty), sum(fMoney) FROM Stor005MxView"},
+    };
+    auto bare = [&](const char *sql) {
+        QSqlQuery q = m_db.exec(QString::fromLatin1(sql));
+        const int cols = q.record().count();
+        int n = 0;
+        while (q.next())
+            for (int i = 0; i < cols; ++i)
+                n += q.value(i).isValid();
+        return n;
+    };
+    for (const Spec &s : specs) {
+        BenchList form(host, QString::fromLatin1(s.formId), QString::fromLatin1(s.select), QString::fromLatin1(s.order),
+                       QString::fromLatin1(s.sum));
+        auto check = [&] {
+            if (form.MDataSet->rowCount() == 0)
+                throw DbError(QStringLiteral("%1 showed no rows").arg(QString::fromLatin1(s.formId)));
+        };
+        Row first{QStringLiteral("%1: first screen").arg(QString::fromLatin1(s.title))};
+        form.withTotals(false);
+        first.modista = timed(m_runs, {}, [&] {
+            form.RunQuery();
+            check();
+        }, {});
+        first.floor = timed(m_runs, {}, [&] { bare(s.bareList); }, {});
+        first.note = QStringLiteral("%1 rows read").arg(form.MDataSet->rowCount());
+        rows << first;
+        Row totals{QStringLiteral("%1: to the totals").arg(QString::fromLatin1(s.title))};
+        form.withTotals(true);
+        totals.modista = timed(m_runs, {}, [&] {
+            form.RunQuery();
+            check();
+            if (form.SumDataSet->rowCount() != 1)
+                throw DbError(QStringLiteral("no totals"));
+        }, {});
+        totals.floor = timed(m_runs, {}, [&] {
+            bare(s.bareList);
+            bare(s.bareSum);
+        }, {});
+        totals.note = QStringLiteral("list and totals");
+        rows << totals;
+    }
+}
+
+QList<Row> Bench::run()
+{
+    m_date = m_plan.openMonth().addDays(27);
+    m_pub.WorkDate = m_date;
+    m_stor = m_db.scalar(QStringLiteral("select DataName from StockList order by DataName")).toString();
+    QSqlQuery q = m_db.exec(QStringLiteral("select MateID, MateName, GuiGe, Unit from Materials where Stor = ? order by MateID"),
+                            {m_stor});
+    while (q.next() && m_mats.size() < 200)
+        m_mats << Material{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+    if (m_mats.isEmpty())
+        throw DbError(QStringLiteral("no materials in %1").arg(m_stor));
+    QList<Row> rows;
+    if (m_only.isEmpty() || m_only == QLatin1String("save"))
+        saveAndLoad(rows);
+    if (m_only.isEmpty() || m_only == QLatin1String("closing"))
+        closing(rows);
+    if (m_only.isEmpty() || m_only == QLatin1String("lists"))
+        lists(rows);
+    return rows;
+}
+
+QString fmt(double v) { return v < 10 ? QString::number(v, 'f', 2) : QString::number(v, 'f', 1); }
+
+void printTable(const QString &title, const QList<Row> &rows)
+{
+    out << Qt::endl << title << Qt::endl;
+    out << QStringLiteral("| operation | Modista ms | floor ms | ratio | note |") << Qt::endl;
+    out << QStringLiteral("|---|---:|---:|---:|---|") << Qt::endl;
+    for (const Row &r : rows)
+        out << "| " << r.name << " | " << fmt(r.modista) << " | " << fmt(r.floor) << " | "
+            << (r.floor > 0 ? QString::number(r.modista / r.floor, 'f', 2) : QStringLiteral("-")) << " | " << r.note << " |"
+            << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("modista-bench"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Times the warehouse against a plain-SQL floor on a synthetic factory."));
+    parser.addHelpOption();
+    QCommandLineOption driverOpt(QStringLiteral("driver"), QStringLiteral("sqlite or postgresql"), QStringLiteral("DRIVER"),
+                                 QStringLiteral("sqlite"));
+    QCommandLineOption scaleOpt(QStringLiteral("scale"), QStringLiteral("1 = one year of a mid-size plant"), QStringLiteral("N"),
+                                QStringLiteral("1"));
+    QCommandLineOption growthOpt(QStringLiteral("growth"), QStringLiteral("run scales 1, 2 and 4 and show the growth"));
+    QCommandLineOption scalesOpt(QStringLiteral("scales"), QStringLiteral("scales for --growth (default 1,2,4)"),
+                                 QStringLiteral("LIST"), QStringLiteral("1,2,4"));
+    QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("timed runs per operation (after one warm-up)"),
+                               QStringLiteral("N"), QStringLiteral("7"));
+    QCommandLineOption pgOpt(QStringLiteral("pg"), QStringLiteral("\"host=.. port=.. user=.. password=..\" (else MODISTA_TEST_PG)"),
+                             QStringLiteral("CONN"));
+    QCommandLineOption dirOpt(QStringLiteral("dir"), QStringLiteral("where the generated factories are kept"),
+                              QStringLiteral("DIR"), QDir::tempPath() + QStringLiteral("/modista-bench"));
+    QCommandLineOption regenOpt(QStringLiteral("regenerate"), QStringLiteral("make the factory again even when one is kept"));
+    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing or lists"), QStringLiteral("GROUP"));
+    parser.addOptions({onlyOpt, driverOpt, scaleOpt, growthOpt, scalesOpt, runsOpt, pgOpt, dirOpt, regenOpt});
+    parser.process(app);
+
+    QuietPrompter quiet;
+    setPrompter(&quiet);
+    const QString driver = parser.value(driverOpt).toLower();
+    const bool pg = driver == QLatin1String("postgresql") || driver == QLatin1String("pg");
+    if (!pg && driver != QLatin1String("sqlite")) {
+        QTextStream(stderr) << "unknown driver " << driver << Qt::endl;
+        return 2;
+    }
+    const QString pgSpec = parser.isSet(pgOpt) ? parser.value(pgOpt) : qEnvironmentVariable("MODISTA_TEST_PG");
+    if (pg && pgSpec.isEmpty()) {
+        QTextStream(stderr) << "PostgreSQL needs --pg or MODISTA_TEST_PG" << Qt::endl;
+        return 2;
+    }
+    QList<double> scales;
+    if (parser.isSet(growthOpt)) {
+        for (const QString &s : parser.value(scalesOpt).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            scales << s.toDouble();
+    } else {
+        scales << parser.value(scaleOpt).toDouble();
+    }
+    const int runs = std::max(1, parser.value(runsOpt).toInt());
+    const QString engine = pg ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+
+    QList<QList<Row>> all;
+    for (double scale : scales) {
+        if (scale <= 0) {
+            QTextStream(stderr) << "bad scale" << Qt::endl;
+            return 2;
+        }
+        const FactoryPlan plan = FactoryPlan::forScale(scale, kSeed);
+        Target t;
+        t.home = QStringLiteral("%1/%2-s%3/").arg(parser.value(dirOpt), pg ? QStringLiteral("pg") : QStringLiteral("sqlite"),
+                                                  scaleTag(scale));
+        if (pg) {
+            t.config = parsePg(pgSpec);
+            t.config.database = QStringLiteral("modista_bench_s%1").arg(scaleTag(scale));
+        }
+        out << QStringLiteral("%1, scale %2: %3 warehouses, %4 materials, %5 suppliers, %6 documents, %7 lines, %8 closed months")
+                   .arg(engine)
+                   .arg(scale)
+                   .arg(plan.warehouses)
+                   .arg(plan.materials)
+                   .arg(plan.suppliers)
+                   .arg(plan.documents)
+                   .arg(plan.lines)
+                   .arg(plan.closedMonths)
+            << Qt::endl;
+        QString error;
+        if (!prepareFactory(t, plan, parser.isSet(regenOpt), &error)) {
+            QTextStream(stderr) << "cannot prepare the factory: " << error << Qt::endl;
+            return 1;
+        }
+        const long rssBefore = peakKiB();
+        QList<Row> rows;
+        try {
+            TMyPubClass pub(t.config, t.home);
+            if (!pub.Connected() || !pub.login(QStringLiteral("admin"), QString::fromLatin1(kBenchPassword))) {
+                QTextStream(stderr) << "cannot log in to " << t.home << Qt::endl;
+                return 1;
+            }
+            builtinModules().registerProcedures(pub.procedures());
+            Bench bench(pub, plan, runs);
+            bench.m_only = parser.value(onlyOpt);
+            rows = bench.run();
+        } catch (const DbError &e) {
+            QTextStream(stderr) << "failed: " << e.message() << "\n" << e.sql() << Qt::endl;
+            return 1;
+        }
+        rows << Row{QStringLiteral("peak memory of the process (MiB)"), peakKiB() / 1024.0, 0,
+                    QStringLiteral("%1 MiB before the timed work").arg(rssBefore / 1024.0, 0, 'f', 1)};
+        printTable(QStringLiteral("%1, scale %2 — median of %3 runs after a warm-up (closing: %4 runs), %5")
+                       .arg(engine)
+                       .arg(scale)
+                       .arg(runs)
+                       .arg(std::max(3, runs / 2))
+                       .arg(QDate::currentDate().toString(Qt::ISODate)),
+                   rows);
+        all << rows;
+    }
+    if (all.size() > 1) {
+        out << Qt::endl << QStringLiteral("Growth on %1 (Modista ms; in brackets: time divided by the time at scale %2)")
+                               .arg(engine)
+                               .arg(scales.first())
+            << Qt::endl;
+        QString head = QStringLiteral("| operation |"), rule = QStringLiteral("|---|");
+        for (double s : scales) {
+            head += QStringLiteral(" scale %1 |").arg(s);
+            rule += QStringLiteral("---:|");
+        }
+        out << head << Qt::endl << rule << Qt::endl;
+        for (int i = 0; i < all.first().size(); ++i) {
+            QString line = QStringLiteral("| %1 |").arg(all.first()[i].name);
+            for (const QList<Row> &rows : all) {
+                const double base = all.first()[i].modista;
+                line += QStringLiteral(" %1 (×%2) |").arg(fmt(rows[i].modista)).arg(base > 0 ? rows[i].modista / base : 0, 0, 'f', 2);
+            }
+            out << line << Qt::endl;
+        }
+    }
+    return 0;
+}
