@@ -1,6 +1,5 @@
 #include "StockPosting.h"
 #include "WarehouseDemo.h"
-#include "WarehouseTemplates.h"
 
 #include "Database.h"
 #include "ModuleCatalog.h"
@@ -132,8 +131,6 @@ ModuleDef warehouseModule()
     grid(m, "Stor007", {{"LineID", "行", 40, true}, {"MateID", "物料编号", 100, false}, {"MateName", "物料名称", 160, true},
                         {"GuiGe", "规格", 100, true}, {"Unit", "单位", 50, true}, {"Qty_KC", "帐面数量", 90, true},
                         {"Qty_Check", "盘点数量", 90, false}, {"Price", "均价", 80, true}});
-    addWarehouseLayouts(m);
-    addWarehouseTemplates(m);
     m.workTables << QStringLiteral("StockMateIn") << QStringLiteral("StockMateInDtl") << QStringLiteral("StockMateOut")
                  << QStringLiteral("StockMateOutDtl") << QStringLiteral("StockMateCheck")
                  << QStringLiteral("StockMateCheckDtl");
