@@ -84,8 +84,14 @@ bool DocumentEngine::load(const QString &sno)
     m_local.clear(m_info.TBName1);
     m_local.clear(m_info.TBName2);
     const QString mSrc = masterLoadSource(), dSrc = detailLoadSource();
-    const QStringList mCols = common(m_localMaster, transferColumns(m_server.columns(mSrc), false));
-    const QStringList dCols = common(m_localDetail, transferColumns(m_server.columns(dSrc), false));
+    auto loadColumns = [this](const QString &source) {
+        auto it = m_loadColumns.find(source);
+        if (it == m_loadColumns.end())
+            it = m_loadColumns.insert(source, transferColumns(m_server.columns(source), false));
+        return *it;
+    };
+    const QStringList mCols = common(m_localMaster, loadColumns(mSrc));
+    const QStringList dCols = common(m_localDetail, loadColumns(dSrc));
     const int n = copyRows(m_server, QStringLiteral("SELECT %1 FROM %2 WHERE SNO = ?").arg(mCols.join(QLatin1Char(',')), mSrc),
                            {sno}, m_local.db(), m_info.TBName1, mCols);
     copyRows(m_server, QStringLiteral("SELECT %1 FROM %2 WHERE SNO = ? ORDER BY LineID").arg(dCols.join(QLatin1Char(',')), dSrc),

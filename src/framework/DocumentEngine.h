@@ -2,6 +2,7 @@
 #include "FormInfo.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -81,6 +82,8 @@ private:
     TFormInfo m_info;
     DocumentWriter *m_writer = nullptr;
     QStringList m_localMaster, m_localDetail, m_serverMaster, m_serverDetail;
+    // columns read from each load source, asked of the server once
+    QHash<QString, QStringList> m_loadColumns;
 };
 
 } // namespace modista
