@@ -89,12 +89,14 @@ void StockWriter::write(Database &db, LocalStore &local, const QString &sno)
     const DocTables t = tablesOf(m_kind);
     const QString header = QString::fromLatin1(t.header), lines = QString::fromLatin1(t.lines);
     // header: every column the two sides share, under the new number
-    QStringList cols;
-    const QStringList serverCols = db.columns(header);
-    for (const QString &c : local.db().columns(header))
-        for (const QString &s : serverCols)
-            if (c.compare(s, Qt::CaseInsensitive) == 0 && c.compare(QLatin1String("SYSNO"), Qt::CaseInsensitive) != 0)
-                cols << s;
+    if (m_headerCols.isEmpty()) {
+        const QStringList serverCols = db.columns(header);
+        for (const QString &c : local.db().columns(header))
+            for (const QString &s : serverCols)
+                if (c.compare(s, Qt::CaseInsensitive) == 0 && c.compare(QLatin1String("SYSNO"), Qt::CaseInsensitive) != 0)
+                    m_headerCols << s;
+    }
+    const QStringList &cols = m_headerCols;
     QSqlQuery h = local.db().exec(QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1Char(',')), header));
     if (!h.next())
         throw DbError(QStringLiteral("没有单据表头"));

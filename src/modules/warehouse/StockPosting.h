@@ -34,6 +34,7 @@ public:
 private:
     StockDocKind m_kind;
     int m_decimals;
+    QStringList m_headerCols; // shared by the work and server headers, read once
 };
 
 // Month-end closing. check() gives the catalogue message that refuses a
