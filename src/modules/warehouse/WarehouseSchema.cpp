@@ -1,5 +1,6 @@
 #include "StockPosting.h"
 #include "WarehouseDemo.h"
+#include "WarehouseTemplates.h"
 
 #include "Database.h"
 #include "ModuleCatalog.h"
@@ -113,6 +114,30 @@ ModuleDef warehouseModule()
                        "m.ClassName, j.QtyBF, j.QtyIn, j.QtyOut, j.QtyMore, j.QtyLess, j.QtyCF "
                        "FROM StockMateJZS j LEFT JOIN Materials m ON m.MateID = j.MateID"),
     });
+    // Lists open on their first rows without sorting a year of lines: the
+    // line views take the number from the header, whose key then gives the
+    // order of SNO and the line index the order of LineID within it.
+    QStringList v2{QStringLiteral("CREATE INDEX StockNumMate_MateID ON StockNumMate (MateID)")};
+    const struct { const char *view, *head, *lines, *cols; } mx[] = {
+        {"Stor005MxView", "StockMateIn", "StockMateInDtl",
+         "h.SNO, d.LineID, h.SDate, h.SupID, h.SupForShort, h.Stor, h.Dept, h.StockInType, h.State, h.OldSNO, m.ClassName, "
+         "d.MateID, d.MateName, d.GuiGe, d.Unit, d.Qty, d.Price, d.fMoney, d.BeiZhu"},
+        {"Stor006MxView", "StockMateOut", "StockMateOutDtl",
+         "h.SNO, d.LineID, h.SDate, h.SupID, h.SupForShort, h.Stor, h.Dept, h.StockOutType, h.State, h.OldSNO, m.ClassName, "
+         "d.MateID, d.MateName, d.GuiGe, d.Unit, d.Qty, d.Price, d.fMoney, d.BeiZhu"},
+        {"Stor007MxView", "StockMateCheck", "StockMateCheckDtl",
+         "h.SNO, d.LineID, h.SDate, h.Stor, h.Dept, h.State, h.OldSNO, m.ClassName, d.MateID, d.MateName, d.GuiGe, d.Unit, "
+         "d.Qty_KC, d.Price, d.Qty_Check, d.Qty_Check - d.Qty_KC AS Qty"},
+    };
+    for (const auto &v : mx) {
+        const QString view = QString::fromLatin1(v.view), lineTable = QString::fromLatin1(v.lines);
+        v2 << QStringLiteral("CREATE INDEX %1_SNOLine ON %1 (SNO, LineID)").arg(lineTable)
+           << QStringLiteral("DROP VIEW %1").arg(view)
+           << QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3 d JOIN %4 h ON h.SNO = d.SNO "
+                             "LEFT JOIN Materials m ON m.MateID = d.MateID")
+                  .arg(view, QString::fromLatin1(v.cols), lineTable, QString::fromLatin1(v.head));
+    }
+    m.migrations << Migration::statements(2, v2);
     m.forms << form("Stor002", "物料档案", "Materials") << form("Stor003", "供应商档案", "Supplyer")
             << form("Stor005", "入仓单", "StockMateIn", "StockMateInDtl", "RK")
             << form("Stor006", "出仓单", "StockMateOut", "StockMateOutDtl", "CK")
@@ -131,6 +156,8 @@ ModuleDef warehouseModule()
     grid(m, "Stor007", {{"LineID", "行", 40, true}, {"MateID", "物料编号", 100, false}, {"MateName", "物料名称", 160, true},
                         {"GuiGe", "规格", 100, true}, {"Unit", "单位", 50, true}, {"Qty_KC", "帐面数量", 90, true},
                         {"Qty_Check", "盘点数量", 90, false}, {"Price", "均价", 80, true}});
+    addWarehouseLayouts(m);
+    addWarehouseTemplates(m);
     m.workTables << QStringLiteral("StockMateIn") << QStringLiteral("StockMateInDtl") << QStringLiteral("StockMateOut")
                  << QStringLiteral("StockMateOutDtl") << QStringLiteral("StockMateCheck")
                  << QStringLiteral("StockMateCheckDtl");
