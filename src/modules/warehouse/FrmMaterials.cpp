@@ -36,10 +36,7 @@ TMaterialsForm::TMaterialsForm(ModuleHost &host, QWidget *parent) : TBFrmMulFiel
     addField(QStringLiteral("类别"), QStringLiteral("ClassName"), cbStyle);
     DBEStor = edit("摆放仓位", "Stor", "DBEStor");
     DBEGYS = edit("厂商", "SupID", "DBEGYS");
-    btnSel = DBEGYS->addAction(QIcon(), QLineEdit::TrailingPosition);
-    btnSel->setObjectName(QStringLiteral("btnSel"));
-    btnSel->setText(QStringLiteral("…"));
-    btnSel->setToolTip(QStringLiteral("选择厂商"));
+    btnSel = addPickButton(DBEGYS, QStringLiteral("btnSel"), QStringLiteral("选择厂商"));
     connect(btnSel, &QAction::triggered, this, [this] {
         if (!isBrowsing())
             SelectSupplierForEdit(pub(), 1, DBEGYS);
@@ -150,10 +147,7 @@ TMaterialsQryForm::TMaterialsQryForm(ModuleHost &host, QWidget *parent) : TBaseQ
         showFailure(e.message());
     }
     SupID = addFilterEdit(QStringLiteral("厂商"), QStringLiteral("SupID"));
-    QAction *sup = SupID->addAction(QIcon(), QLineEdit::TrailingPosition);
-    sup->setObjectName(QStringLiteral("btnSup"));
-    sup->setText(QStringLiteral("…"));
-    sup->setToolTip(QStringLiteral("选择厂商"));
+    QAction *sup = addPickButton(SupID, QStringLiteral("btnSup"), QStringLiteral("选择厂商"));
     connect(sup, &QAction::triggered, this, [this] { SelectSupplierForEdit(pub(), 1, SupID); });
     addFilterEdit(QStringLiteral("编号"), QStringLiteral("MateID_L"));
     addFilterEdit(QStringLiteral("标准规格"), QStringLiteral("GuiGe_L"));

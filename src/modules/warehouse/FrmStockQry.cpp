@@ -14,6 +14,8 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -61,11 +63,7 @@ private:
 
 QLineEdit *withButton(QLineEdit *edit, const QString &name, const QString &tip, std::function<void()> click)
 {
-    QAction *a = edit->addAction(QIcon(), QLineEdit::TrailingPosition);
-    a->setObjectName(name);
-    a->setText(QStringLiteral("…"));
-    a->setToolTip(tip);
-    QObject::connect(a, &QAction::triggered, edit, std::move(click));
+    QObject::connect(addPickButton(edit, name, tip), &QAction::triggered, edit, std::move(click));
     return edit;
 }
 
@@ -81,6 +79,26 @@ void fillNames(TBaseQryForm &form, const QString &sql, QComboBox *combo)
 }
 
 } // namespace
+
+QAction *addPickButton(QLineEdit *edit, const QString &name, const QString &tip)
+{
+    // an action in a line edit shows only its icon
+    QPixmap dots(16, 16);
+    dots.fill(Qt::transparent);
+    {
+        QPainter p(&dots);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1f, 0x5f, 0xa8));
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QPointF(3.5 + i * 4.5, 11), 1.6, 1.6);
+    }
+    QAction *a = edit->addAction(QIcon(dots), QLineEdit::TrailingPosition);
+    a->setObjectName(name);
+    a->setText(QStringLiteral("…"));
+    a->setToolTip(tip);
+    return a;
+}
 
 bool runPickList(TBaseQryForm &list)
 {

@@ -9,6 +9,9 @@ class QDateEdit;
 
 namespace modista {
 
+// The small "…" button that edit boxes carry for their pickers.
+QAction *addPickButton(QLineEdit *edit, const QString &name, const QString &tip);
+
 // Runs a list window as a pick dialog; tests hand a driver that picks
 // instead of a person.
 bool runPickList(TBaseQryForm &list);

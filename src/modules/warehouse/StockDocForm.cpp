@@ -7,6 +7,7 @@
 #include "Money.h"
 #include "PublicUnit.h"
 
+#include <QChildEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,10 +67,18 @@ void TStockDocForm::InitForm()
     addMasterField(QStringLiteral("仓库"), QStringLiteral("Stor"), cbStor, 1, 4);
     if (!take) {
         auto *sup = static_cast<QLineEdit *>(addMasterField(QStringLiteral("厂商编号"), QStringLiteral("SupID"), nullptr, 2, 0));
-        btnAll = sup->addAction(QIcon(), QLineEdit::TrailingPosition);
-        btnAll->setObjectName(QStringLiteral("btnAll"));
-        btnAll->setText(QStringLiteral("…"));
-        btnAll->setToolTip(QStringLiteral("选择厂商"));
+        btnAll = addPickButton(sup, QStringLiteral("btnAll"), QStringLiteral("选择厂商"));
+        // a typed supplier code brings its short name; the other boxes keep what was typed
+        connect(sup, &QLineEdit::editingFinished, this, [this, sup] {
+            if (m_browse)
+                return;
+            const QString name = supplierShortName(sup->text());
+            auto *shortBox = plMaster->findChild<QLineEdit *>(QStringLiteral("SupForShort"));
+            if (name.isEmpty() || !shortBox)
+                return;
+            shortBox->setText(name);
+            sup->setText(m_supplierCode);
+        });
         connect(btnAll, &QAction::triggered, this, [this] {
             if (!m_browse && MasterQuery && MasterQuery->rowCount() > 0)
                 SelectSupplierForDataSet(pub(), 2, FieldTarget{MasterQuery, 0});
@@ -107,26 +116,25 @@ void TStockDocForm::InitForm()
                                       .toString(Info->PointLength)}});
     });
     if (m_kind != StockDocKind::Check)
-        // a typed supplier code brings its short name
         connect(MasterQuery, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &) {
             if (m_filling || MasterQuery->record().fieldName(tl.column()).compare(QLatin1String("SupID"), Qt::CaseInsensitive) != 0)
                 return;
-            const QString code = tl.data().toString().trimmed();
-            if (code.isEmpty())
+            const QString name = supplierShortName(tl.data().toString());
+            const int col = MasterQuery->fieldIndex(QStringLiteral("SupForShort"));
+            if (name.isEmpty() || col < 0)
                 return;
-            try {
-                QSqlQuery q = db().exec(QStringLiteral("select SupID, SupForshort from Supplyer where lower(SupID) = lower(?)"),
-                                        {code});
-                if (q.next()) {
-                    m_filling = true;
-                    setMasterValue(QStringLiteral("SupForShort"), q.value(1));
-                    m_filling = false;
-                }
-            } catch (const DbError &e) {
-                showFailure(e.message());
-            }
+            m_filling = true;
+            MasterQuery->setData(MasterQuery->index(tl.row(), col), name);
+            m_filling = false;
         });
-    connect(DataGrid, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { pickLines(i.row()); });
+    // lines are picked from the chosen warehouse before the header is saved
+    connect(cbStor, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+        const int col = MasterQuery->fieldIndex(QStringLiteral("Stor"));
+        if (!m_browse && col >= 0 && MasterQuery->rowCount() > 0)
+            MasterQuery->setData(MasterQuery->index(0, col), text);
+    });
+    // the first click of a double click opens the cell's editor, which then gets the second
+    DataGrid->viewport()->installEventFilter(this);
     SetBrowseMode(true);
 }
 
@@ -179,6 +187,38 @@ void TStockDocForm::fillLine(int row, const QString &code)
     if (m_kind == StockDocKind::Check)
         line.insert(QStringLiteral("Qty_KC"), Money::fromVariant(q.value(5)).toString(4));
     writeLine(row, line);
+}
+
+bool TStockDocForm::eventFilter(QObject *watched, QEvent *e)
+{
+    QWidget *viewport = DataGrid ? DataGrid->viewport() : nullptr;
+    if (viewport && e->type() == QEvent::ChildAdded && watched == viewport) {
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(e)->child()))
+            child->installEventFilter(this);
+    } else if (viewport && e->type() == QEvent::MouseButtonDblClick
+               && (watched == viewport || (watched->isWidgetType() && viewport->isAncestorOf(static_cast<QWidget *>(watched))))) {
+        const int row = currentLine();
+        QMetaObject::invokeMethod(this, [this, row] { pickLines(row); }, Qt::QueuedConnection);
+        return true;
+    }
+    return TBFrmMulDataSetForm::eventFilter(watched, e);
+}
+
+QString TStockDocForm::supplierShortName(const QString &code)
+{
+    if (code.trimmed().isEmpty())
+        return {};
+    try {
+        QSqlQuery q = db().exec(QStringLiteral("select SupForshort, SupID from Supplyer where lower(SupID) = lower(?)"),
+                                {code.trimmed()});
+        if (q.next()) {
+            m_supplierCode = q.value(1).toString().trimmed();
+            return q.value(0).toString().trimmed();
+        }
+    } catch (const DbError &e) {
+        showFailure(e.message());
+    }
+    return {};
 }
 
 void TStockDocForm::writeLine(int row, const QVariantMap &values)

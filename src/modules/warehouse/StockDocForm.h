@@ -37,6 +37,9 @@ protected:
     // not found there opens the pick list.
     void fillLine(int row, const QString &code);
     void writeLine(int row, const QVariantMap &values);
+    // The short name of a supplier code typed in any case; remembers the code as stored.
+    QString supplierShortName(const QString &code);
+    bool eventFilter(QObject *watched, QEvent *e) override;
     friend class LinePickTarget;
     StockDocKind m_kind;
 
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<StockWriter> m_writer;
     QComboBox *m_dept = nullptr, *m_type = nullptr;
     bool m_filling = false;
+    QString m_supplierCode;
 };
 
 class TStockInForm : public TStockDocForm {
