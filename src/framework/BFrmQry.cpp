@@ -141,12 +141,13 @@ void TBaseQryForm::buildLayout()
     MulDtSet->setObjectName(QStringLiteral("MulDtSet"));
     connect(MDataSet, &LazyQueryModel::fetchFailed, this,
             [this](const QString &sql, const QString &error) { showFailure(sql + QLatin1Char('\n') + error); });
-    connect(MDataSet, &QAbstractItemModel::modelReset, this, [this] { applyLayout(); });
 
     DataGrid = new QTableView(this);
     DataGrid->setObjectName(QStringLiteral("DataGrid"));
     DataGrid->setAccessibleName(QStringLiteral("列表"));
     DataGrid->setModel(MDataSet);
+    // after the view: its header resets its sections on the same signal
+    connect(MDataSet, &QAbstractItemModel::modelReset, this, [this] { applyLayout(); });
     DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
