@@ -349,6 +349,10 @@ TEST_P(WarehouseQueryTest, MaterialListFillsGoodsInLinesAndOpensMaterials)
     // the list in normal mode opens the materials form on the row's material
     TMaterialsQryForm list(*host);
     EXPECT_EQ(list.MDataSet->rowCount(), 3);
+    QHeaderView *header = list.DataGrid->horizontalHeader();
+    EXPECT_EQ(list.MDataSet->fieldName(header->logicalIndex(0)).toLower(), "mateid") << "the layout's first column leads";
+    EXPECT_EQ(list.MDataSet->headerData(header->logicalIndex(0), Qt::Horizontal).toString(), "编号");
+    EXPECT_TRUE(header->isSectionHidden(list.MDataSet->fieldIndex("ID")));
     EXPECT_EQ(sum(list, "Sum"), "3");
     list.ClassName->setCurrentText("辅料");
     list.act.FileFind->trigger();
