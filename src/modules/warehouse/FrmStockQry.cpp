@@ -8,6 +8,7 @@
 #include "SelectForms.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -107,6 +108,10 @@ bool runPickList(TBaseQryForm &list)
         pickDriver()(list);
         return list.Picked;
     }
+    // a dialog of its own, over the window that asked for it
+    list.resize(980, 560);
+    if (QWidget *owner = QApplication::activeWindow())
+        list.move(owner->geometry().center() - QPoint(list.width() / 2, list.height() / 2));
     return list.execPick();
 }
 
