@@ -165,7 +165,7 @@ void TStockDocForm::fillLine(int row, const QString &code)
 {
     if (code.isEmpty())
         return;
-    const QString stor = masterValue(QStringLiteral("Stor")).toString().trimmed();
+    const QString stor = headerText(QStringLiteral("Stor"));
     QSqlQuery q = m_kind == StockDocKind::In
                       ? db().exec(QStringLiteral("select MateID, MateName, GuiGe, Unit from vMaterials "
                                                  "where lower(MateID) = lower(?)"),
@@ -204,6 +204,17 @@ bool TStockDocForm::eventFilter(QObject *watched, QEvent *e)
     return TBFrmMulDataSetForm::eventFilter(watched, e);
 }
 
+QString TStockDocForm::headerText(const QString &field) const
+{
+    // the header's boxes reach the work row only when the note is saved
+    QWidget *box = plMaster->findChild<QWidget *>(field);
+    if (auto *e = qobject_cast<QLineEdit *>(box))
+        return e->text().trimmed();
+    if (auto *c = qobject_cast<QComboBox *>(box); c && c->currentIndex() >= 0)
+        return c->currentText().trimmed();
+    return masterValue(field).toString().trimmed();
+}
+
 QString TStockDocForm::supplierShortName(const QString &code)
 {
     if (code.trimmed().isEmpty())
@@ -235,7 +246,7 @@ void TStockDocForm::pickLines(int row)
 {
     if (m_browse || !DetailQuery)
         return;
-    const QString stor = masterValue(QStringLiteral("Stor")).toString().trimmed();
+    const QString stor = headerText(QStringLiteral("Stor"));
     if (stor.isEmpty()) {
         ShowMsg(35);
         return;
@@ -312,9 +323,9 @@ bool TStockDocForm::CheckBeforeSave()
     if (lines == 0)
         return false; // nothing to save, nothing to say
     if (m_kind == StockDocKind::Check) {
-        if (masterValue(QStringLiteral("Stor")).toString().trimmed().isEmpty())
+        if (headerText(QStringLiteral("Stor")).isEmpty())
             return false;
-    } else if (masterValue(QStringLiteral("SupID")).toString().trimmed().isEmpty()) {
+    } else if (headerText(QStringLiteral("SupID")).isEmpty()) {
         ShowMsg(10);
         return false;
     }
@@ -323,7 +334,7 @@ bool TStockDocForm::CheckBeforeSave()
 
 bool TStockDocForm::SaveDocument()
 {
-    if (m_kind != StockDocKind::Check && masterValue(QStringLiteral("Stor")).toString().trimmed().isEmpty()) {
+    if (m_kind != StockDocKind::Check && headerText(QStringLiteral("Stor")).isEmpty()) {
         ShowMsg(35);
         return false;
     }

@@ -39,6 +39,8 @@ protected:
     void writeLine(int row, const QVariantMap &values);
     // The short name of a supplier code typed in any case; remembers the code as stored.
     QString supplierShortName(const QString &code);
+    // A header value as its box shows it, typed but not yet saved.
+    QString headerText(const QString &field) const;
     bool eventFilter(QObject *watched, QEvent *e) override;
     friend class LinePickTarget;
     StockDocKind m_kind;

@@ -284,12 +284,12 @@ TEST_P(WarehouseQueryTest, StockListFillsGoodsOutAndStockTakeLines)
         else
             doc = open<TStockCheckForm>();
         doc->act.FileNew->trigger();
-        doc->setMasterValue("Stor", "");
+        doc->cbStor->setCurrentIndex(-1);
         prompts.shown.clear();
         doc->pickLines(0);
         EXPECT_EQ(prompts.lastText(), msg(35));
 
-        doc->setMasterValue("Stor", "A仓");
+        doc->cbStor->setCurrentText("A仓");
         QStringList stors;
         setPickListDriver(picking({"M1", "M2"}, &stors));
         doc->pickLines(0);
@@ -369,6 +369,29 @@ TEST_P(WarehouseQueryTest, MaterialListFillsGoodsInLinesAndOpensMaterials)
     setPickListDriver(picking({"M2"}));
     EXPECT_TRUE(SelectMaterialForEdit(*host, &target));
     EXPECT_EQ(target.text(), "M2");
+}
+
+TEST_P(WarehouseQueryTest, SaveTakesTheHeaderAsTyped)
+{
+    auto in = open<TStockInForm>();
+    in->act.FileNew->trigger();
+    auto *sup = in->plMaster->findChild<QLineEdit *>("SupID");
+    sup->setText("s2");
+    emit sup->editingFinished();
+    EXPECT_EQ(sup->text(), "S2") << "the code as stored";
+    EXPECT_EQ(in->plMaster->findChild<QLineEdit *>("SupForShort")->text(), "永达");
+    in->cbStor->setCurrentText("B仓");
+    in->setLineValue(0, "MateID", "M1");
+    in->setLineValue(0, "Qty", 2);
+    in->setLineValue(0, "Price", 3);
+    EXPECT_EQ(in->lineValue(0, "fMoney").toString(), "6.00");
+    in->act.FileSave->trigger();
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.lastText().toStdString();
+    QSqlQuery q = db().exec("select SupID, SupForShort, Stor from StockMateIn where SNO=?", {in->SNO});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "S2");
+    EXPECT_EQ(q.value(1).toString(), "永达");
+    EXPECT_EQ(q.value(2).toString(), "B仓");
 }
 
 TEST_P(WarehouseQueryTest, MaterialsAndSuppliersRefuseMissingAndDuplicateCodes)
