@@ -9,6 +9,7 @@
 #include "StockPosting.h"
 
 #include <QAction>
+#include <functional>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -27,6 +28,21 @@ QLabel *note(const QString &text, QWidget *parent)
     l->setWordWrap(true);
     l->setStyleSheet(QStringLiteral("color: #1f5fa8;"));
     return l;
+}
+
+// Asks message 20 first when `ask`; runs the work and reports message 23 or 24.
+bool confirmAndRun(bool ask, const std::function<void()> &work)
+{
+    if (ask && ShowMsg(20) != Prompter::Ok)
+        return false;
+    try {
+        work();
+    } catch (const DbError &) {
+        ShowMsg(24);
+        return false;
+    }
+    ShowMsg(23);
+    return true;
 }
 
 QStringList warehouses(Database &db)
@@ -112,17 +128,10 @@ bool TStockJZForm::closeMonth()
 
 bool TStockJZForm::openingClose()
 {
-    if (ShowMsg(20) != Prompter::Ok)
-        return false;
-    try {
+    return confirmAndRun(true, [this] {
         openingClosing(db(), DTP->date(), DTP->date());
-    } catch (const DbError &) {
-        ShowMsg(24);
-        return false;
-    }
-    ShowMsg(23);
-    pub().StockClosedTo = stockClosedTo(db());
-    return true;
+        pub().StockClosedTo = stockClosedTo(db());
+    });
 }
 
 TStockJZReForm::TStockJZReForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
@@ -146,18 +155,11 @@ void TStockJZReForm::InitForm()
 
 bool TStockJZReForm::reverse()
 {
-    if (ShowMsg(20) != Prompter::Ok)
-        return false;
-    try {
+    return confirmAndRun(true, [this] {
         reverseLastClosing(db());
         // the running client follows the table at once
         pub().StockClosedTo = stockClosedTo(db());
-    } catch (const DbError &) {
-        ShowMsg(24);
-        return false;
-    }
-    ShowMsg(23);
-    return true;
+    });
 }
 
 TStockClearForm::TStockClearForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
@@ -195,28 +197,16 @@ bool TStockClearForm::clearWarehouse()
 {
     if (ShowMsg(20) != Prompter::Ok || Stor->currentText().trimmed().isEmpty())
         return false;
-    try {
-        clearStock(db(), Stor->currentText());
-    } catch (const DbError &) {
-        ShowMsg(24);
+    if (!confirmAndRun(false, [this] { clearStock(db(), Stor->currentText()); }))
         return false;
-    }
-    ShowMsg(23);
     close();
     return true;
 }
 
 bool TStockClearForm::clearEmpty()
 {
-    if (ShowMsg(20) != Prompter::Ok)
+    if (!confirmAndRun(true, [this] { clearEmptyStock(db()); }))
         return false;
-    try {
-        clearEmptyStock(db());
-    } catch (const DbError &) {
-        ShowMsg(24);
-        return false;
-    }
-    ShowMsg(23);
     close();
     return true;
 }
