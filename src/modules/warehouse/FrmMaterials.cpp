@@ -139,6 +139,7 @@ TMaterialsQryForm::TMaterialsQryForm(ModuleHost &host, QWidget *parent) : TBaseQ
     SumSQL = QStringLiteral("select count(*) as Sum from vMaterials");
     KeyField = QStringLiteral("MateID");
     ClassName = addFilterCombo(QStringLiteral("所属类别"), QStringLiteral("ClassName"));
+    ClassName->setMinimumWidth(140);
     try {
         FillComboBox(db(), QStringLiteral("select DataName from MaterialsClass order by DataName"), ClassName);
         ClassName->insertItem(0, QString());

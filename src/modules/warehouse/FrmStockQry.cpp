@@ -70,6 +70,7 @@ QLineEdit *withButton(QLineEdit *edit, const QString &name, const QString &tip, 
 
 void fillNames(TBaseQryForm &form, const QString &sql, QComboBox *combo)
 {
+    combo->setMinimumWidth(140);
     try {
         FillComboBox(form.db(), sql, combo);
         combo->insertItem(0, QString());
@@ -307,7 +308,7 @@ TStockNumQryForm::TStockNumQryForm(ModuleHost &host, QWidget *parent) : TBaseQry
     SetFormID(QStringLiteral("Stor056"));
     SqlSelect = QStringLiteral("select * from vStockNum");
     SqlOrder = QStringLiteral(" order by MateID");
-    SumSQL = QStringLiteral("select count(*) as Sum, sum(Qty) as QtySum, sum(Qty * Price_Avg) as MoneySum from vStockNum");
+    SumSQL = QStringLiteral("select count(*) as Sum, sum(Qty) as QtySum, round(sum(Qty * Price_Avg), 2) as MoneySum from vStockNum");
     KeyField = QStringLiteral("MateID");
     ClassName = addFilterCombo(QStringLiteral("所属类别"), QStringLiteral("ClassName"));
     fillNames(*this, QStringLiteral("select DataName from MaterialsClass order by DataName"), ClassName);

@@ -27,7 +27,7 @@ bool numeric(const QString &field)
 QList<Col> listColumns(const QString &formId)
 {
     const QList<Col> docHead = {{"SNO", "单号", 110}, {"SDate", "日期", 56}};
-    const QList<Col> mate = {{"MateID", "物料编号", 90}, {"MateName", "物料名称", 140}, {"GuiGe", "规格", 90},
+    const QList<Col> mate = {{"MateID", "物料编号", 90}, {"MateName", "物料名称", 140}, {"GuiGe", "规格", 130},
                              {"Unit", "单位", 44}};
     if (formId == QLatin1String("Stor050"))
         return QList<Col>{{"MateID", "编号", 90}, {"MateName", "名称", 150}, {"GuiGe", "规格", 100}, {"Unit", "单位", 44},
@@ -195,7 +195,7 @@ report::ReportTemplate stockDocTemplate(StockDocKind kind)
         ReportObject d = text(QStringLiteral("D_") + f, x, 0, c.width, 6.5, QStringLiteral("[%1]").arg(f), 9, false, align);
         d.format = QString::fromLatin1(c.format);
         d.borders.setAll(true);
-        d.wordWrap = f == QLatin1String("MateName");
+        d.wordWrap = f == QLatin1String("MateName") || f == QLatin1String("GuiGe");
         data.objects << d;
         totals = totals || c.total;
         if (!totals) {
