@@ -20,6 +20,7 @@ TMaterialsForm::TMaterialsForm(ModuleHost &host, QWidget *parent) : TBFrmMulFiel
     SetFormID(QStringLiteral("Stor002"));
     SqlOrder = QStringLiteral(" Order by MateID");
     PLQuick->show();
+    edtID->setMinimumWidth(240);
     auto edit = [this](const char *label, const char *field, const char *name) {
         auto *e = new QLineEdit(plFields);
         e->setObjectName(QString::fromLatin1(name));

@@ -16,6 +16,7 @@ TSuplyerForm::TSuplyerForm(ModuleHost &host, QWidget *parent) : TBFrmMulFieldBDF
     SetFormID(QStringLiteral("Stor003"));
     SqlOrder = QStringLiteral(" Order by SupID");
     PLQuick->show();
+    edtID->setMinimumWidth(240);
     edtID->setPlaceholderText(QStringLiteral("输入编号或简称并回车"));
     edtID->setToolTip(edtID->placeholderText());
     QLineEdit **boxes[] = {&DBEdit1, &DBEdit2, &DBEdit3, &DBEdit4, &DBEdit5, &DBEdit6, &DBEdit7, &DBEdit8};
