@@ -95,14 +95,7 @@ protected:
 
     void SetUp() override
     {
-        auto db = scratch.connect();
-        installWithAdmin(*db, testCatalog());
-        LocalStore local(scratch.home() + "DB.db");
-        ASSERT_TRUE(local.open());
-        local.createWorkTables(*db, testCatalog().workTables());
-        pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
-        testCatalog().registerProcedures(pub->procedures());
-        ASSERT_TRUE(pub->login("admin", kAdminPassword));
+        pub = openWorkstation(scratch, testCatalog());
         pub->WorkDate = QDate(2026, 3, 7);
         host = std::make_unique<TestHost>(*pub);
     }

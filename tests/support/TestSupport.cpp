@@ -189,3 +189,28 @@ void installCore(Database &db)
 }
 
 } // namespace modista::test
+
+#include "LocalStore.h"
+#include "PubClass.h"
+
+namespace modista::test {
+
+std::unique_ptr<TMyPubClass> openWorkstation(const ScratchDatabase &scratch, const ModuleCatalog &catalog,
+                                             const std::function<void(Database &)> &seed)
+{
+    auto db = scratch.connect();
+    installWithAdmin(*db, catalog);
+    LocalStore local(scratch.home() + QStringLiteral("DB.db"));
+    if (!local.open())
+        throw std::runtime_error("cannot open the local work file");
+    local.createWorkTables(*db, catalog.workTables());
+    if (seed)
+        seed(*db);
+    auto pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
+    catalog.registerProcedures(pub->procedures());
+    if (!pub->login(QStringLiteral("admin"), QString::fromLatin1(kAdminPassword)))
+        throw std::runtime_error("the administrator cannot log in");
+    return pub;
+}
+
+} // namespace modista::test

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,4 +86,16 @@ namespace modista::test {
 void installWithAdmin(Database &db, const ModuleCatalog &catalog);
 // Just the core tables, for tests of the shell and the runtime.
 void installCore(Database &db);
+} // namespace modista::test
+
+namespace modista {
+class TMyPubClass;
+}
+
+namespace modista::test {
+// A workstation logged in as the administrator over a scratch database with
+// `catalog` installed (schema, administrator, local work tables, procedures);
+// `seed` fills the server before the session opens.
+std::unique_ptr<TMyPubClass> openWorkstation(const ScratchDatabase &scratch, const ModuleCatalog &catalog,
+                                             const std::function<void(Database &)> &seed = {});
 } // namespace modista::test

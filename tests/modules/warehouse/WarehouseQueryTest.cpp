@@ -100,22 +100,16 @@ protected:
 
     void SetUp() override
     {
-        auto db = scratch.connect();
-        installWithAdmin(*db, catalog());
-        LocalStore local(scratch.home() + "DB.db");
-        ASSERT_TRUE(local.open());
-        local.createWorkTables(*db, catalog().workTables());
-        for (const char *w : {"A仓", "B仓"})
-            db->exec("insert into StockList (DataName) values (?)", {w});
-        for (const char *c : {"面料", "辅料"})
-            db->exec("insert into MaterialsClass (DataName) values (?)", {c});
-        for (auto [id, name, cls] : {std::tuple{"M1", "全棉布", "面料"}, {"M2", "拉链", "辅料"}, {"M3", "纽扣", "辅料"}})
-            db->exec("insert into Materials (MateID, MateName, GuiGe, Unit, ClassName) values (?, ?, '150cm', '米', ?)",
-                     {id, name, cls});
-        db->exec("insert into Supplyer (SupID, SupForshort, Tel) values ('S1', '华丰', '0571-1'), ('S2', '永达', '0571-2')");
-        pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
-        catalog().registerProcedures(pub->procedures());
-        ASSERT_TRUE(pub->login("admin", kAdminPassword));
+        pub = openWorkstation(scratch, catalog(), [](Database &db) {
+            for (const char *w : {"A仓", "B仓"})
+                db.exec("insert into StockList (DataName) values (?)", {w});
+            for (const char *c : {"面料", "辅料"})
+                db.exec("insert into MaterialsClass (DataName) values (?)", {c});
+            for (auto [id, name, cls] : {std::tuple{"M1", "全棉布", "面料"}, {"M2", "拉链", "辅料"}, {"M3", "纽扣", "辅料"}})
+                db.exec("insert into Materials (MateID, MateName, GuiGe, Unit, ClassName) values (?, ?, '150cm', '米', ?)",
+                        {id, name, cls});
+            db.exec("insert into Supplyer (SupID, SupForshort, Tel) values ('S1', '华丰', '0571-1'), ('S2', '永达', '0571-2')");
+        });
         pub->WorkDate = QDate(2026, 3, 10);
         host = std::make_unique<WarehouseHost>(*pub);
     }

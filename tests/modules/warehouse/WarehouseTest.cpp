@@ -42,19 +42,13 @@ protected:
 
     void SetUp() override
     {
-        auto db = scratch.connect();
-        installWithAdmin(*db, catalog());
-        LocalStore local(scratch.home() + "DB.db");
-        ASSERT_TRUE(local.open());
-        local.createWorkTables(*db, catalog().workTables());
-        for (const char *w : {"A仓", "B仓", "C仓"})
-            db->exec("insert into StockList (DataName) values (?)", {w});
-        for (auto [id, name] : {std::pair{"M1", "全棉布"}, {"M2", "拉链"}})
-            db->exec("insert into Materials (MateID, MateName, GuiGe, Unit) values (?, ?, '150cm', '米')", {id, name});
-        db->exec("insert into Supplyer (SupID, SupForshort) values ('S1', '华丰')");
-        pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
-        catalog().registerProcedures(pub->procedures());
-        ASSERT_TRUE(pub->login("admin", kAdminPassword));
+        pub = openWorkstation(scratch, catalog(), [](Database &db) {
+            for (const char *w : {"A仓", "B仓", "C仓"})
+                db.exec("insert into StockList (DataName) values (?)", {w});
+            for (auto [id, name] : {std::pair{"M1", "全棉布"}, {"M2", "拉链"}})
+                db.exec("insert into Materials (MateID, MateName, GuiGe, Unit) values (?, ?, '150cm', '米')", {id, name});
+            db.exec("insert into Supplyer (SupID, SupForshort) values ('S1', '华丰')");
+        });
         pub->WorkDate = QDate(2026, 3, 10);
         host = std::make_unique<TestHost>(*pub);
     }
