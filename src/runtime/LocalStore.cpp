@@ -55,7 +55,8 @@ int insertRows(Database &to, const QString &table, const QStringList &columns, c
     if (rows.isEmpty())
         return 0;
     // many rows per statement: one round trip per batch instead of per row
-    const int perBatch = std::max(1, std::min(200, 900 / std::max(1, int(columns.size()))));
+    // (both engines take well over 30,000 parameters per statement)
+    const int perBatch = std::max(1, std::min(500, 30000 / std::max(1, int(columns.size()))));
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
