@@ -82,38 +82,10 @@ void TBFrmMulFieldBDForm::buildUi()
         if (!edtID->text().trimmed().isEmpty() && m_browse)
             FindRecord();
     });
-    bind(act.FileNew, [this] {
-        if (!checkRight(Power && Power->NewYN))
-            return;
-        WriteUseLog(pub().Actions.add);
-        NewRecord();
-    });
-    bind(act.FileEdit, [this] {
-        if (!checkRight(Power && Power->EditYN))
-            return;
-        WriteUseLog(pub().Actions.modify);
-        EditRecord();
-    });
-    bind(act.FileSave, [this] { SaveRecord(); });
-    bind(act.FileDelete, [this] {
-        if (!checkRight(Power && Power->EditYN))
-            return;
-        DeleteRecord();
-    });
-    bind(act.FileCancle, [this] { CancelEdit(); });
-    bind(act.FileCopy, [this] {
-        if (!checkRight(Power && Power->NewYN && Power->EditYN))
-            return;
-        CopyRecord();
-    });
-    bind(FileReflash, [this] {
-        if (act.FileNew->isEnabled())
-            ReloadAll();
-    });
-    bind(act.LoadFirst, [this] { moveTo(0); });
-    bind(act.LoadPrior, [this] { moveTo(1); });
-    bind(act.LoadNext, [this] { moveTo(2); });
-    bind(act.LoadLast, [this] { moveTo(3); });
+    bindRecordActions({[this] { NewRecord(); }, [this] { EditRecord(); }, [this] { SaveRecord(); },
+                       [this] { DeleteRecord(); }, [this] { CancelEdit(); }, [this] { CopyRecord(); },
+                       [this] { ReloadAll(); }, [this](int kind) { moveTo(kind); }},
+                      FileReflash);
 }
 
 QWidget *TBFrmMulFieldBDForm::addField(const QString &label, const QString &field, QWidget *editor)

@@ -142,6 +142,42 @@ void TBaseForm::bind(QAction *a, std::function<void()> handler)
     a->setEnabled(true);
 }
 
+void TBaseForm::bindRecordActions(const RecordActions &r, QAction *reflash)
+{
+    bind(act.FileNew, [this, r] {
+        if (!checkRight(Power && Power->NewYN))
+            return;
+        WriteUseLog(pub().Actions.add);
+        r.newRecord();
+    });
+    bind(act.FileEdit, [this, r] {
+        if (!checkRight(Power && Power->EditYN))
+            return;
+        WriteUseLog(pub().Actions.modify);
+        r.editRecord();
+    });
+    bind(act.FileSave, r.save);
+    bind(act.FileDelete, [this, r] {
+        if (!checkRight(Power && Power->EditYN))
+            return;
+        r.remove();
+    });
+    bind(act.FileCancle, r.cancel);
+    bind(act.FileCopy, [this, r] {
+        // a copy is a new row made from an existing one
+        if (!checkRight(Power && Power->NewYN && Power->EditYN))
+            return;
+        r.copy();
+    });
+    bind(reflash, [this, r] {
+        if (act.FileNew->isEnabled())
+            r.reload();
+    });
+    QAction *moves[] = {act.LoadFirst, act.LoadPrior, act.LoadNext, act.LoadLast};
+    for (int i = 0; i < 4; ++i)
+        bind(moves[i], [r, i] { r.moveTo(i); });
+}
+
 void TBaseForm::enable(QAction *a, bool on)
 {
     a->setEnabled(on && m_bound.contains(a));

@@ -85,6 +85,14 @@ public:
     QStringList reportValues() const;
     void setReportVar(int index, const QString &name, const QString &value);
 
+    // The editing actions of the basic-data forms, with their rights: new
+    // (NewYN), edit and delete (EditYN), copy (both), each logged as usual.
+    struct RecordActions {
+        std::function<void()> newRecord, editRecord, save, remove, cancel, copy, reload;
+        std::function<void(int)> moveTo; // 0 first, 1 prior, 2 next, 3 last
+    };
+    void bindRecordActions(const RecordActions &r, QAction *reflash);
+
     // Where subclasses put their panels and grids, under the toolbar.
     QVBoxLayout *body() const { return m_body; }
 
