@@ -45,21 +45,7 @@ TBFrmMinFieldBDForm *TBFrmMinFieldBDForm::openDictionary(ModuleHost &host, const
 
 void TBFrmMinFieldBDForm::buildUi()
 {
-    FileReflash = new QAction(QStringLiteral("刷新"), this);
-    FileReflash->setObjectName(QStringLiteral("FileReflash"));
-    if (QMenu *file = MainMenu1->findChild<QMenu *>(QStringLiteral("mmFile")))
-        file->insertAction(file->actions().value(1), FileReflash);
-
-    addToolButton(act.FileClose);
-    addToolSeparator();
-    for (QAction *a : {act.LoadFirst, act.LoadPrior, act.LoadNext, act.LoadLast})
-        addToolButton(a);
-    addToolSeparator();
-    for (QAction *a : {act.FileNew, act.FileSave, act.FilePrint, act.FileEdit, act.FileDelete, act.FileCancle})
-        addToolButton(a);
-    addToolSeparator();
-    for (QAction *a : {act.FileFind, act.FileCopy, FileReflash})
-        addToolButton(a);
+    FileReflash = addRecordToolbar();
 
     PLKeyIn = new QWidget(this);
     PLKeyIn->setObjectName(QStringLiteral("PLKeyIn"));

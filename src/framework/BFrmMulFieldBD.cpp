@@ -28,20 +28,7 @@ TBFrmMulFieldBDForm::~TBFrmMulFieldBDForm() = default;
 
 void TBFrmMulFieldBDForm::buildUi()
 {
-    FileReflash = new QAction(QStringLiteral("刷新"), this);
-    FileReflash->setObjectName(QStringLiteral("FileReflash"));
-    if (QMenu *file = MainMenu1->findChild<QMenu *>(QStringLiteral("mmFile")))
-        file->insertAction(file->actions().value(1), FileReflash);
-    addToolButton(act.FileClose);
-    addToolSeparator();
-    for (QAction *a : {act.LoadFirst, act.LoadPrior, act.LoadNext, act.LoadLast})
-        addToolButton(a);
-    addToolSeparator();
-    for (QAction *a : {act.FileNew, act.FileSave, act.FilePrint, act.FileEdit, act.FileDelete, act.FileCancle})
-        addToolButton(a);
-    addToolSeparator();
-    for (QAction *a : {act.FileFind, act.FileCopy, FileReflash})
-        addToolButton(a);
+    FileReflash = addRecordToolbar();
 
     PLQuick = new QWidget(this);
     PLQuick->setObjectName(QStringLiteral("PLQuick"));

@@ -178,6 +178,25 @@ void TBaseForm::bindRecordActions(const RecordActions &r, QAction *reflash)
         bind(moves[i], [r, i] { r.moveTo(i); });
 }
 
+QAction *TBaseForm::addRecordToolbar()
+{
+    auto *reflash = new QAction(QStringLiteral("刷新"), this);
+    reflash->setObjectName(QStringLiteral("FileReflash"));
+    if (QMenu *file = MainMenu1->findChild<QMenu *>(QStringLiteral("mmFile")))
+        file->insertAction(file->actions().value(1), reflash);
+    addToolButton(act.FileClose);
+    addToolSeparator();
+    for (QAction *a : {act.LoadFirst, act.LoadPrior, act.LoadNext, act.LoadLast})
+        addToolButton(a);
+    addToolSeparator();
+    for (QAction *a : {act.FileNew, act.FileSave, act.FilePrint, act.FileEdit, act.FileDelete, act.FileCancle})
+        addToolButton(a);
+    addToolSeparator();
+    for (QAction *a : {act.FileFind, act.FileCopy, reflash})
+        addToolButton(a);
+    return reflash;
+}
+
 void TBaseForm::enable(QAction *a, bool on)
 {
     a->setEnabled(on && m_bound.contains(a));

@@ -92,6 +92,8 @@ public:
         std::function<void(int)> moveTo; // 0 first, 1 prior, 2 next, 3 last
     };
     void bindRecordActions(const RecordActions &r, QAction *reflash);
+    // The basic-data forms' toolbar; returns their "刷新" action, also put in the file menu.
+    QAction *addRecordToolbar();
 
     // Where subclasses put their panels and grids, under the toolbar.
     QVBoxLayout *body() const { return m_body; }

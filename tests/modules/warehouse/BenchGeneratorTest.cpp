@@ -1,3 +1,4 @@
+#include "WarehouseCatalog.h"
 #include "DictionaryDefs.h"
 #include "FactoryGenerator.h"
 #include "ModuleCatalog.h"
@@ -12,15 +13,6 @@ using namespace modista;
 using namespace modista::test;
 
 namespace {
-
-ModuleCatalog catalog()
-{
-    ModuleCatalog c;
-    c.add(coreModule());
-    c.add(warehouseDictionaries());
-    c.add(warehouseModule());
-    return c;
-}
 
 // Rows as text with numbers written exactly, so both engines compare alike.
 QStringList rowsOf(Database &db, const QString &sql, const QVariantList &params = {})
@@ -49,7 +41,7 @@ protected:
     std::unique_ptr<Database> generated(ScratchDatabase &scratch, quint64 seed)
     {
         auto db = scratch.connect();
-        installWithAdmin(*db, catalog());
+        installWithAdmin(*db, warehouseCatalog());
         generateFactory(*db, FactoryPlan::forScale(0.01, seed));
         return db;
     }

@@ -1,3 +1,4 @@
+#include "WarehouseCatalog.h"
 #include "DictionaryDefs.h"
 #include "FormReports.h"
 #include "FrmMaterials.h"
@@ -33,15 +34,6 @@ using namespace modista;
 using namespace modista::test;
 
 namespace {
-
-ModuleCatalog catalog()
-{
-    ModuleCatalog c;
-    c.add(coreModule());
-    c.add(warehouseDictionaries());
-    c.add(warehouseModule());
-    return c;
-}
 
 QString msg(int code)
 {
@@ -100,7 +92,7 @@ protected:
 
     void SetUp() override
     {
-        pub = openWorkstation(scratch, catalog(), [](Database &db) {
+        pub = openWorkstation(scratch, warehouseCatalog(), [](Database &db) {
             for (const char *w : {"A仓", "B仓"})
                 db.exec("insert into StockList (DataName) values (?)", {w});
             for (const char *c : {"面料", "辅料"})

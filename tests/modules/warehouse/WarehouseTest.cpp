@@ -1,3 +1,4 @@
+#include "WarehouseCatalog.h"
 #include "DictionaryDefs.h"
 #include "FrmStockJZ.h"
 #include "FrmStockQry.h"
@@ -20,19 +21,6 @@
 using namespace modista;
 using namespace modista::test;
 
-namespace {
-
-ModuleCatalog catalog()
-{
-    ModuleCatalog c;
-    c.add(coreModule());
-    c.add(warehouseDictionaries());
-    c.add(warehouseModule());
-    return c;
-}
-
-} // namespace
-
 class WarehouseTest : public ::testing::TestWithParam<Backend> {
 protected:
     ScratchDatabase scratch{GetParam()};
@@ -42,7 +30,7 @@ protected:
 
     void SetUp() override
     {
-        pub = openWorkstation(scratch, catalog(), [](Database &db) {
+        pub = openWorkstation(scratch, warehouseCatalog(), [](Database &db) {
             for (const char *w : {"A仓", "B仓", "C仓"})
                 db.exec("insert into StockList (DataName) values (?)", {w});
             for (auto [id, name] : {std::pair{"M1", "全棉布"}, {"M2", "拉链"}})
