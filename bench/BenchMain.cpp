@@ -8,6 +8,7 @@
 #include "FormInfo.h"
 #include "LazyQueryModel.h"
 #include "LocalStore.h"
+#include "Areas.h"
 #include "ModuleCatalog.h"
 #include "ModuleHost.h"
 #include "Money.h"
@@ -15,7 +16,7 @@
 #include "PubClass.h"
 #include "PublicUnit.h"
 #include "Setup.h"
-#include "StockPosting.h"
+#include "warehouse/StockPosting.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

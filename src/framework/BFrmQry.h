@@ -32,9 +32,9 @@ public:
 // The list window: filter boxes on DataPanel, the list in DataGrid, totals
 // on SumPL. A module form sets FormID, SqlSelect (select and from), SqlOrder,
 // SumSQL and optionally SqlGroup, adds filter boxes named after the view's
-// columns ("Col", "Col_L" for contains, date pickers for SDate), and calls
-// InitForm() at the end of its constructor (then RunQuery() to fill the
-// list at once).
+// columns ("Col", "Col_L" for contains, date pickers for SDate); the form
+// is made with createForm/makeForm, which run InitForm() after the
+// constructor (a list that fills at once overrides InitForm to RunQuery()).
 class TBaseQryForm : public TBaseForm {
     Q_OBJECT
 public:

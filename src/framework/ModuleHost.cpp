@@ -1,16 +1,22 @@
 #include "ModuleHost.h"
 
+#include <stdexcept>
+
 namespace modista {
 
-void FormRegistry::add(const QString &formId, FormFactory factory)
+void FormRegistry::addFactory(const QString &formId, FormFactory factory)
 {
-    for (auto &f : m_forms) {
-        if (f.first.compare(formId, Qt::CaseInsensitive) == 0) {
-            f.second = std::move(factory);
-            return;
-        }
-    }
-    m_forms.append({formId, std::move(factory)});
+    if (find(formId))
+        throw std::logic_error("form registered twice: " + formId.toStdString());
+    m_forms.append({formId.trimmed(), std::move(factory)});
+}
+
+QStringList FormRegistry::formIds() const
+{
+    QStringList out;
+    for (const auto &f : m_forms)
+        out << f.first;
+    return out;
 }
 
 FormFactory FormRegistry::find(const QString &formId) const

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QWidget;
 class QAbstractItemModel;
@@ -48,12 +49,35 @@ public:
 
 using FormFactory = std::function<QWidget *(ModuleHost &host, const QString &formId, QWidget *parent)>;
 
-// FormID to form class; modules add their forms as they are built.
+// A module form made the one way every form is made: constructed, then
+// initialised, so a constructor never runs a statement before the subclass
+// has set its FormID and filters.
+template <class F> F *createForm(ModuleHost &host, QWidget *parent = nullptr)
+{
+    auto *f = new F(host, parent);
+    f->InitForm();
+    return f;
+}
+template <class F> std::unique_ptr<F> makeForm(ModuleHost &host, QWidget *parent = nullptr)
+{
+    return std::unique_ptr<F>(createForm<F>(host, parent));
+}
+
+// FormID to form class; each area adds its forms from its front door. A
+// FormID registered twice is a programming error and throws.
 class FormRegistry {
 public:
-    void add(const QString &formId, FormFactory factory);
+    template <class F> void add(const QString &formId)
+    {
+        addFactory(formId, [](ModuleHost &host, const QString &, QWidget *parent) -> QWidget * {
+            return createForm<F>(host, parent);
+        });
+    }
+    // For stand-ins made some other way (a test's fake window).
+    void addFactory(const QString &formId, FormFactory factory);
     FormFactory find(const QString &formId) const;
     bool contains(const QString &formId) const { return bool(find(formId)); }
+    QStringList formIds() const;
     // The generic dictionary form, shown modally for dictionary items.
     void setDictionaryFactory(FormFactory factory) { m_dictionary = std::move(factory); }
     const FormFactory &dictionaryFactory() const { return m_dictionary; }

@@ -1,4 +1,5 @@
 #include "SelectForms.h"
+#include "ModuleKit.h"
 #include "FormInfo.h"
 #include "GridLayout.h"
 #include "IniFile.h"
@@ -403,6 +404,34 @@ void releaseSharedPickers()
 void setPickerDriver(std::function<void(TSelectBaseForm &)> d)
 {
     driver() = std::move(d);
+}
+
+ModuleDef commonDialogForms()
+{
+    ModuleDef m;
+    m.name = QStringLiteral("common-dialogs");
+    struct Row { const char *id; const char *name; const char *second; const char *secondTitle; };
+    for (const Row &r : {Row{"Other01", "选择编号名称", "Name", "名称"}, Row{"Other02", "选择客户厂商", "ForShort", "简称"}}) {
+        FormInfoRow f;
+        f.FormID = QString::fromLatin1(r.id);
+        f.FormName = QString::fromUtf8(r.name);
+        f.Caption = QStringLiteral("选择");
+        f.EName = f.FormID;
+        f.LeiXing = QStringLiteral("公共");
+        f.YN = false; // opened from other forms, never granted on its own
+        m.forms << f;
+        for (const DictColumn &c : {DictColumn{"ID", "编号", 110}, DictColumn{r.second, r.secondTitle, 230}}) {
+            SysGridRow g;
+            g.formNo = f.FormID;
+            g.gridName = QStringLiteral("DBGrid1");
+            g.fieldName = QString::fromLatin1(c.field);
+            g.title = QString::fromUtf8(c.title);
+            g.width = c.width;
+            g.readOnly = true;
+            m.grids << g;
+        }
+    }
+    return m;
 }
 
 } // namespace modista

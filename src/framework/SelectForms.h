@@ -10,6 +10,7 @@ class QLineEdit;
 
 namespace modista {
 
+struct ModuleDef;
 class Database;
 class ServerTableModel;
 class TMyPubClass;
@@ -159,5 +160,8 @@ bool SelectSupplierForDataSet(TMyPubClass &pub, int mode, const FieldTarget &tar
 void releaseSharedPickers();
 // Set by tests: called with every picker just before it runs modally.
 void setPickerDriver(std::function<void(TSelectBaseForm &)> driver);
+
+// The FormInfo rows and layouts of the shared pickers ("Other01", "Other02").
+ModuleDef commonDialogForms();
 
 } // namespace modista

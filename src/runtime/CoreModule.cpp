@@ -123,7 +123,7 @@ ModuleDef coreModule()
                     .arg(db.dateOf(QStringLiteral("UseLog.UseTime"))));
     };
     m.migrations << view;
-    m.forms = dispatchForms();
+    m.placeholders = dispatchForms();
     return m;
 }
 

@@ -2,6 +2,9 @@
 #include "Database.h"
 #include "ProcedureRegistry.h"
 
+#include <QSet>
+#include <stdexcept>
+
 namespace modista {
 
 Migration Migration::statements(int version, const QStringList &sql)
@@ -25,9 +28,22 @@ void ModuleCatalog::registerProcedures(ProcedureRegistry &reg) const
 QList<FormInfoRow> ModuleCatalog::forms() const
 {
     QList<FormInfoRow> out;
+    QSet<QString> placeholder, declared;
+    auto find = [&out](const QString &id) {
+        return std::find_if(out.begin(), out.end(), [&](const FormInfoRow &r) { return r.FormID == id; });
+    };
+    for (const auto &m : m_modules)
+        for (const auto &f : m.placeholders)
+            if (find(f.FormID) == out.end()) {
+                out.append(f);
+                placeholder.insert(f.FormID);
+            }
     for (const auto &m : m_modules) {
         for (const auto &f : m.forms) {
-            auto it = std::find_if(out.begin(), out.end(), [&](const FormInfoRow &r) { return r.FormID == f.FormID; });
+            if (declared.contains(f.FormID))
+                throw std::logic_error("FormInfo row declared twice: " + f.FormID.toStdString());
+            declared.insert(f.FormID);
+            auto it = find(f.FormID);
             if (it == out.end())
                 out.append(f);
             else

@@ -49,6 +49,9 @@ struct ModuleDef {
     QString name;
     QList<Migration> migrations;
     QList<FormInfoRow> forms;
+    // Rows the core declares for every FormID the main window dispatches;
+    // an area's own row for the same FormID takes the placeholder's place.
+    QList<FormInfoRow> placeholders;
     QList<SysGridRow> grids;
     QList<ReportTemplateRow> templates;
     QStringList workTables; // mirrored into the local work store
@@ -61,7 +64,8 @@ public:
     void add(ModuleDef def) { m_modules.append(std::move(def)); }
     const QList<ModuleDef> &modules() const { return m_modules; }
     void registerProcedures(ProcedureRegistry &reg) const;
-    // The latest declaration of each FormID; later modules refine earlier rows.
+    // One row per FormID: a module's own declaration refines the core's
+    // placeholder; two modules declaring one FormID throw.
     QList<FormInfoRow> forms() const;
     QStringList workTables() const;
 
@@ -71,8 +75,6 @@ private:
 
 // The shell's own tables: users, rights, form metadata, layouts, templates, log.
 ModuleDef coreModule();
-// Core plus every built area; defined where the areas are linked together.
-ModuleCatalog builtinModules();
 
 inline constexpr int kCoreSchemaVersion = 1;
 

@@ -1,6 +1,8 @@
 #include "ProcedureRegistry.h"
 #include "Database.h"
 
+#include <stdexcept>
+
 namespace modista {
 
 QString ProcedureRegistry::normalize(const QString &name)
@@ -13,7 +15,18 @@ QString ProcedureRegistry::normalize(const QString &name)
 
 void ProcedureRegistry::add(const QString &name, Procedure fn)
 {
-    m_procs.insert(normalize(name), std::move(fn));
+    const QString key = normalize(name);
+    if (m_procs.contains(key))
+        throw std::logic_error("procedure registered twice: " + name.toStdString());
+    m_procs.insert(key, std::move(fn));
+}
+
+void ProcedureRegistry::replace(const QString &name, Procedure fn)
+{
+    const QString key = normalize(name);
+    if (!m_procs.contains(key))
+        throw std::logic_error("no procedure to replace: " + name.toStdString());
+    m_procs.insert(key, std::move(fn));
 }
 
 bool ProcedureRegistry::contains(const QString &name) const

@@ -16,7 +16,10 @@ using Procedure = std::function<void(Database &, const ProcArgs &)>;
 // caller's connection inside the caller's transaction.
 class ProcedureRegistry {
 public:
+    // A name registered twice is a programming error and throws.
     void add(const QString &name, Procedure fn);
+    // Swaps a registered procedure for another (a test's spy); throws for an unknown name.
+    void replace(const QString &name, Procedure fn);
     bool contains(const QString &name) const;
     // "dbo." and case are ignored; an unknown name throws DbError.
     void call(Database &db, const QString &name, const ProcArgs &args = {}) const;

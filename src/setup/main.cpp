@@ -1,3 +1,4 @@
+#include "Areas.h"
 #include "ModuleCatalog.h"
 #include "ServerConfig.h"
 #include "Setup.h"

@@ -1,5 +1,5 @@
 #include "Enter.h"
-#include "Forms.h"
+#include "Areas.h"
 #include "MainFrm.h"
 #include "MessageCatalogue.h"
 #include "ModuleCatalog.h"

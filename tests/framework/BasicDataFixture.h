@@ -1,5 +1,6 @@
 #pragma once
 #include "MessageCatalogue.h"
+#include "Areas.h"
 #include "ModuleCatalog.h"
 #include "ModuleHost.h"
 #include "PubClass.h"

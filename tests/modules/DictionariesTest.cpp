@@ -1,5 +1,5 @@
 #include "BFrmMinFieldBD.h"
-#include "Forms.h"
+#include "Areas.h"
 #include "MainFrm.h"
 #include "ModuleCatalog.h"
 #include "Money.h"

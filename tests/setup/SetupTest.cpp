@@ -1,3 +1,4 @@
+#include "Areas.h"
 #include "ModuleCatalog.h"
 #include "PubClass.h"
 #include "Setup.h"
@@ -79,7 +80,7 @@ TEST_P(SetupTest, FillsOnlyWhatAModuleAddsLater)
     FormInfoRow bare;
     bare.FormID = "Zz01";
     bare.FormName = bare.Caption = "样板单";
-    early.forms << bare;
+    early.placeholders << bare;
     ModuleCatalog first = builtinModules();
     first.add(early);
     ASSERT_TRUE(runSetup(options(), first).ok);

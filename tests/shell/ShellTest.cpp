@@ -54,7 +54,7 @@ protected:
         for (auto [id, caption] : {std::pair{"Stor005", "入仓单"}, {"Stor006", "出仓单"}, {"Stor007", "盘点单"},
                                    {"Stor052", "入仓单"}}) {
             const QString title = QString::fromUtf8(caption);
-            forms.add(id, [this, title](ModuleHost &, const QString &formId, QWidget *parent) {
+            forms.addFactory(id, [this, title](ModuleHost &, const QString &formId, QWidget *parent) {
                 ++created[formId];
                 auto *w = new QWidget(parent);
                 w->setWindowTitle(title);

@@ -1,5 +1,5 @@
-#include "FrmMaterials.h"
-#include "FrmStockQry.h"
+#include "warehouse/FrmMaterials.h"
+#include "warehouse/FrmStockQry.h"
 #include "LazyQueryModel.h"
 #include "MessageCatalogue.h"
 #include "PubClass.h"
@@ -155,7 +155,11 @@ TMaterialsQryForm::TMaterialsQryForm(ModuleHost &host, QWidget *parent) : TBaseQ
     addFilterEdit(QStringLiteral("标准规格"), QStringLiteral("GuiGe_L"));
     addFilterEdit(QStringLiteral("名称"), QStringLiteral("MateName_L"));
     addSumField(QStringLiteral("总条目："), QStringLiteral("Sum"));
-    InitForm();
+}
+
+void TMaterialsQryForm::InitForm()
+{
+    TBaseQryForm::InitForm();
     RunQuery();
 }
 
@@ -188,10 +192,10 @@ void showMaterial(ModuleHost &host, const QString &code)
 
 bool SelectMaterialForEdit(ModuleHost &host, QLineEdit *edit)
 {
-    TMaterialsQryForm list(host);
-    list.SetQueryMode(2);
-    list.SetTargetEdit(edit);
-    return runPickList(list);
+    auto list = makeForm<TMaterialsQryForm>(host);
+    list->SetQueryMode(2);
+    list->SetTargetEdit(edit);
+    return runPickList(*list);
 }
 
 } // namespace modista

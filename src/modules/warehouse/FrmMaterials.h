@@ -35,6 +35,7 @@ class TMaterialsQryForm : public TBaseQryForm {
     Q_OBJECT
 public:
     explicit TMaterialsQryForm(ModuleHost &host, QWidget *parent = nullptr);
+    void InitForm() override;
     void DataSelExecute() override;
     void OpenRecord(const QVariantMap &row) override;
 

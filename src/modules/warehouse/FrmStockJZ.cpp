@@ -1,12 +1,12 @@
-#include "FrmStockJZ.h"
-#include "FrmMaterials.h"
-#include "FrmStockQry.h"
-#include "FrmSuplyer.h"
+#include "warehouse/FrmStockJZ.h"
+#include "warehouse/FrmMaterials.h"
+#include "warehouse/FrmStockQry.h"
+#include "warehouse/FrmSuplyer.h"
 #include "MessageCatalogue.h"
 #include "Prompter.h"
 #include "PubClass.h"
-#include "StockDocForm.h"
-#include "StockPosting.h"
+#include "warehouse/StockDocForm.h"
+#include "warehouse/StockPosting.h"
 
 #include <QAction>
 #include <functional>
@@ -209,36 +209,6 @@ bool TStockClearForm::clearEmpty()
         return false;
     close();
     return true;
-}
-
-void registerWarehouseForms(FormRegistry &registry)
-{
-    auto make = [](auto creator) {
-        return [creator](ModuleHost &host, const QString &, QWidget *parent) -> QWidget * {
-            auto *f = creator(host, parent);
-            f->InitForm();
-            return f;
-        };
-    };
-    registry.add(QStringLiteral("Stor005"), make([](ModuleHost &h, QWidget *p) { return new TStockInForm(h, p); }));
-    registry.add(QStringLiteral("Stor006"), make([](ModuleHost &h, QWidget *p) { return new TStockOutForm(h, p); }));
-    registry.add(QStringLiteral("Stor007"), make([](ModuleHost &h, QWidget *p) { return new TStockCheckForm(h, p); }));
-    registry.add(QStringLiteral("Stor008"), make([](ModuleHost &h, QWidget *p) { return new TStockJZForm(h, p); }));
-    registry.add(QStringLiteral("Stor014"), make([](ModuleHost &h, QWidget *p) { return new TStockJZReForm(h, p); }));
-    registry.add(QStringLiteral("Stor009"), make([](ModuleHost &h, QWidget *p) { return new TStockClearForm(h, p); }));
-    registry.add(QStringLiteral("Stor002"), make([](ModuleHost &h, QWidget *p) { return new TMaterialsForm(h, p); }));
-    registry.add(QStringLiteral("Stor003"), make([](ModuleHost &h, QWidget *p) { return new TSuplyerForm(h, p); }));
-    // the lists initialise themselves as they are made
-    auto list = [](auto creator) {
-        return [creator](ModuleHost &host, const QString &, QWidget *parent) -> QWidget * { return creator(host, parent); };
-    };
-    registry.add(QStringLiteral("Stor050"), list([](ModuleHost &h, QWidget *p) { return new TMaterialsQryForm(h, p); }));
-    registry.add(QStringLiteral("Stor051"), list([](ModuleHost &h, QWidget *p) { return new TSuplyerQryForm(h, p); }));
-    registry.add(QStringLiteral("Stor052"), list([](ModuleHost &h, QWidget *p) { return new TStockInQryForm(h, p); }));
-    registry.add(QStringLiteral("Stor053"), list([](ModuleHost &h, QWidget *p) { return new TStockOutQryForm(h, p); }));
-    registry.add(QStringLiteral("Stor054"), list([](ModuleHost &h, QWidget *p) { return new TStockCheckQryForm(h, p); }));
-    registry.add(QStringLiteral("Stor055"), list([](ModuleHost &h, QWidget *p) { return new TStockJZQryForm(h, p); }));
-    registry.add(QStringLiteral("Stor056"), list([](ModuleHost &h, QWidget *p) { return new TStockNumQryForm(h, p); }));
 }
 
 } // namespace modista

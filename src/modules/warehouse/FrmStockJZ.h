@@ -44,6 +44,4 @@ public:
     QComboBox *Stor = nullptr;
 };
 
-void registerWarehouseForms(FormRegistry &registry);
-
 } // namespace modista

@@ -1,6 +1,6 @@
-#include "FrmStockQry.h"
+#include "warehouse/FrmStockQry.h"
 #include "BFrmMulDataSet.h"
-#include "FrmMaterials.h"
+#include "warehouse/FrmMaterials.h"
 #include "LazyQueryModel.h"
 #include "Money.h"
 #include "PubClass.h"
@@ -184,13 +184,12 @@ void TStockDocQryForm::addDateFilters()
     DTP2 = addFilterDate(QStringLiteral("到"), QStringLiteral("DTP2"), QDate::currentDate());
 }
 
-void TStockDocQryForm::finish()
+void TStockDocQryForm::addDocumentSums()
 {
     addSumField(QStringLiteral("供应商"), QStringLiteral("CusS"));
     addSumField(QStringLiteral("单据"), QStringLiteral("SNOS"));
     addSumField(QStringLiteral("数量"), QStringLiteral("QtyS"));
     addSumField(QStringLiteral("金额"), QStringLiteral("Money"));
-    InitForm();
 }
 
 void TStockDocQryForm::DoPrint()
@@ -221,7 +220,7 @@ TStockInQryForm::TStockInQryForm(ModuleHost &host, QWidget *parent)
     addMaterialFilter();
     addClassFilter();
     addDateFilters();
-    finish();
+    addDocumentSums();
 }
 
 TStockOutQryForm::TStockOutQryForm(ModuleHost &host, QWidget *parent)
@@ -234,7 +233,7 @@ TStockOutQryForm::TStockOutQryForm(ModuleHost &host, QWidget *parent)
     fillNames(*this, QStringLiteral("select DataName from StockDept order by DataName"), Dept);
     addClassFilter();
     addDateFilters();
-    finish();
+    addDocumentSums();
 }
 
 TStockCheckQryForm::TStockCheckQryForm(ModuleHost &host, QWidget *parent)
@@ -253,7 +252,6 @@ TStockCheckQryForm::TStockCheckQryForm(ModuleHost &host, QWidget *parent)
     addSumField(QStringLiteral("单据"), QStringLiteral("SNOS"));
     addSumField(QStringLiteral("盘点数量"), QStringLiteral("QtyS"));
     addSumField(QStringLiteral("金额"), QStringLiteral("Money"));
-    InitForm();
 }
 
 // ---- closing results ----
@@ -280,7 +278,6 @@ TStockJZQryForm::TStockJZQryForm(ModuleHost &host, QWidget *parent) : TBaseQryFo
     });
     addSumField(QStringLiteral("赢数量"), QStringLiteral("QtyMore"));
     addSumField(QStringLiteral("亏数量"), QStringLiteral("QtyLess"));
-    InitForm();
 }
 
 void TStockJZQryForm::RunQuery()
@@ -320,7 +317,11 @@ TStockNumQryForm::TStockNumQryForm(ModuleHost &host, QWidget *parent) : TBaseQry
     addSumField(QStringLiteral("总条目："), QStringLiteral("Sum"));
     addSumField(QStringLiteral("数量"), QStringLiteral("QtySum"));
     addSumField(QStringLiteral("金额"), QStringLiteral("MoneySum"));
-    InitForm();
+}
+
+void TStockNumQryForm::InitForm()
+{
+    TBaseQryForm::InitForm();
     RunQuery();
 }
 

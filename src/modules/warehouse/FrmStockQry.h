@@ -47,7 +47,7 @@ protected:
     void addMaterialFilter();
     void addClassFilter();
     void addDateFilters();
-    void finish();
+    void addDocumentSums();
 
 private:
     QString m_docFormId;
@@ -91,6 +91,7 @@ class TStockNumQryForm : public TBaseQryForm {
     Q_OBJECT
 public:
     explicit TStockNumQryForm(ModuleHost &host, QWidget *parent = nullptr);
+    void InitForm() override;
     void DataSelExecute() override;
     void OpenRecord(const QVariantMap &row) override;
     // Narrows the list to one warehouse and runs it.

@@ -1,5 +1,5 @@
-#include "FrmSuplyer.h"
-#include "FrmStockQry.h"
+#include "warehouse/FrmSuplyer.h"
+#include "warehouse/FrmStockQry.h"
 #include "MessageCatalogue.h"
 #include "PubClass.h"
 
@@ -139,7 +139,11 @@ TSuplyerQryForm::TSuplyerQryForm(ModuleHost &host, QWidget *parent) : TBaseQryFo
     addFilterEdit(QStringLiteral("电话"), QStringLiteral("Tel_L"));
     addFilterEdit(QStringLiteral("名称"), QStringLiteral("SupForshort_L"));
     addSumField(QStringLiteral("总条目："), QStringLiteral("Sum"));
-    InitForm();
+}
+
+void TSuplyerQryForm::InitForm()
+{
+    TBaseQryForm::InitForm();
     RunQuery();
 }
 

@@ -29,6 +29,7 @@ class TSuplyerQryForm : public TBaseQryForm {
     Q_OBJECT
 public:
     explicit TSuplyerQryForm(ModuleHost &host, QWidget *parent = nullptr);
+    void InitForm() override;
     void DataSelExecute() override;
     void OpenRecord(const QVariantMap &row) override;
 };

@@ -1,6 +1,6 @@
-#include "StockDocForm.h"
-#include "FrmMaterials.h"
-#include "FrmStockQry.h"
+#include "warehouse/StockDocForm.h"
+#include "warehouse/FrmMaterials.h"
+#include "warehouse/FrmStockQry.h"
 #include "MessageCatalogue.h"
 #include "SelectForms.h"
 #include "PubClass.h"
@@ -259,21 +259,21 @@ void TStockDocForm::pickLines(int row)
 
 void TStockDocForm::SelectMaterial(int row)
 {
-    TMaterialsQryForm list(host());
+    auto list = makeForm<TMaterialsQryForm>(host());
     LinePickTarget target(*this, row);
-    list.SetQueryMode(4);
-    list.SetTargetDataSet(&target);
-    runPickList(list);
+    list->SetQueryMode(4);
+    list->SetTargetDataSet(&target);
+    runPickList(*list);
 }
 
 void TStockDocForm::SelectStock(const QString &stor, int mode, int row)
 {
-    TStockNumQryForm list(host());
+    auto list = makeForm<TStockNumQryForm>(host());
     LinePickTarget target(*this, row);
-    list.SetQueryMode(mode);
-    list.SetTargetDataSet(&target);
-    list.showWarehouse(stor);
-    runPickList(list);
+    list->SetQueryMode(mode);
+    list->SetTargetDataSet(&target);
+    list->showWarehouse(stor);
+    runPickList(*list);
 }
 
 void TStockDocForm::fillReportVars()

@@ -1,6 +1,6 @@
 #pragma once
 #include "BFrmMulDataSet.h"
-#include "StockPosting.h"
+#include "warehouse/StockPosting.h"
 
 class QComboBox;
 

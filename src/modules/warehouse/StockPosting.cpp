@@ -1,4 +1,4 @@
-#include "StockPosting.h"
+#include "warehouse/StockPosting.h"
 #include "Database.h"
 #include "LocalStore.h"
 #include "Money.h"

@@ -12,7 +12,6 @@ class LocalStore;
 class ProcedureRegistry;
 struct ModuleDef;
 
-ModuleDef warehouseModule();
 void registerWarehouseProcedures(ProcedureRegistry &reg);
 
 enum class StockDocKind { In, Out, Check };

@@ -1,4 +1,4 @@
-#include "WarehouseDemo.h"
+#include "warehouse/WarehouseDemo.h"
 #include "Database.h"
 #include "DocumentEngine.h"
 #include "FormInfo.h"
@@ -6,7 +6,7 @@
 #include "Money.h"
 #include "ProcedureRegistry.h"
 #include "PublicUnit.h"
-#include "StockPosting.h"
+#include "warehouse/StockPosting.h"
 
 #include <QTemporaryDir>
 

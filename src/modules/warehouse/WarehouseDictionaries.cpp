@@ -1,10 +1,11 @@
-#include "DictionaryDefs.h"
+#include "warehouse/WarehouseSchema.h"
+#include "ModuleKit.h"
 
 namespace modista {
 
 // The warehouse's name lists (column DataName): warehouses, material
 // classes, goods-in and goods-out types, and the departments goods go to.
-ModuleDef warehouseDictionaries()
+ModuleDef warehouse::dictionaries()
 {
     ModuleDef m;
     m.name = QStringLiteral("warehouse-dictionaries");

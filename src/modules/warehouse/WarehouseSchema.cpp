@@ -1,6 +1,7 @@
-#include "StockPosting.h"
-#include "WarehouseDemo.h"
-#include "WarehouseTemplates.h"
+#include "warehouse/WarehouseSchema.h"
+#include "warehouse/StockPosting.h"
+#include "warehouse/WarehouseDemo.h"
+#include "warehouse/WarehouseTemplates.h"
 
 #include "Database.h"
 #include "ModuleCatalog.h"
@@ -55,7 +56,7 @@ const char *kHeaderCols = "SNO VARCHAR(30) NOT NULL PRIMARY KEY, SDate {DATE}, W
 
 } // namespace
 
-ModuleDef warehouseModule()
+ModuleDef warehouse::schema()
 {
     ModuleDef m;
     m.name = QStringLiteral("warehouse");

@@ -1,4 +1,4 @@
-#include "WarehouseTemplates.h"
+#include "warehouse/WarehouseTemplates.h"
 #include "ModuleCatalog.h"
 #include "PrintingModule.h"
 

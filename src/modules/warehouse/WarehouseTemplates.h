@@ -1,6 +1,6 @@
 #pragma once
 #include "ReportTemplate.h"
-#include "StockPosting.h"
+#include "warehouse/StockPosting.h"
 
 namespace modista {
 

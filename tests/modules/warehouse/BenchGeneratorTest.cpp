@@ -1,10 +1,10 @@
 #include "WarehouseCatalog.h"
-#include "DictionaryDefs.h"
+#include "ModuleKit.h"
 #include "FactoryGenerator.h"
 #include "ModuleCatalog.h"
 #include "Money.h"
 #include "ProcedureRegistry.h"
-#include "StockPosting.h"
+#include "warehouse/StockPosting.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

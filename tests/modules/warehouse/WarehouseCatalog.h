@@ -1,17 +1,16 @@
 #pragma once
-#include "DictionaryDefs.h"
 #include "ModuleCatalog.h"
-#include "StockPosting.h"
+#include "warehouse/WarehouseModule.h"
 
 namespace modista::test {
 
-// What the warehouse tests install: the core, the warehouse's name lists and the area itself.
+// What the warehouse tests install: the core and the area's own modules.
 inline ModuleCatalog warehouseCatalog()
 {
     ModuleCatalog c;
     c.add(coreModule());
-    c.add(warehouseDictionaries());
-    c.add(warehouseModule());
+    for (ModuleDef &m : warehouse::modules())
+        c.add(std::move(m));
     return c;
 }
 

@@ -1,18 +1,19 @@
 #include "WarehouseCatalog.h"
-#include "DictionaryDefs.h"
+#include "warehouse/WarehouseModule.h"
+#include "ModuleKit.h"
 #include "FormReports.h"
-#include "FrmMaterials.h"
-#include "FrmStockJZ.h"
-#include "FrmStockQry.h"
-#include "FrmSuplyer.h"
+#include "warehouse/FrmMaterials.h"
+#include "warehouse/FrmStockJZ.h"
+#include "warehouse/FrmStockQry.h"
+#include "warehouse/FrmSuplyer.h"
 #include "LazyQueryModel.h"
 #include "MessageCatalogue.h"
 #include "ModuleCatalog.h"
 #include "Money.h"
 #include "PubClass.h"
 #include "SelectForms.h"
-#include "StockDocForm.h"
-#include "StockPosting.h"
+#include "warehouse/StockDocForm.h"
+#include "warehouse/StockPosting.h"
 #include "TestHost.h"
 #include "TestSupport.h"
 
@@ -44,7 +45,7 @@ QString msg(int code)
 // from the warehouse's registry and hands them back.
 class WarehouseHost : public TestHost {
 public:
-    explicit WarehouseHost(TMyPubClass &pub) : TestHost(pub) { registerWarehouseForms(m_registry); }
+    explicit WarehouseHost(TMyPubClass &pub) : TestHost(pub) { warehouse::registerForms(m_registry); }
     bool CheckRightByID(const QString &formId) override
     {
         TestHost::CheckRightByID(formId);
@@ -109,9 +110,7 @@ protected:
     Database &db() { return pub->BaseDB(); }
     template <class F> std::unique_ptr<F> open()
     {
-        auto f = std::make_unique<F>(*host);
-        f->InitForm();
-        return f;
+        return makeForm<F>(*host);
     }
     QString record(TStockDocForm &f, const QString &stor, const QString &date, const QString &sup,
                    std::initializer_list<std::tuple<const char *, double, double>> lines)
@@ -156,7 +155,9 @@ TEST_P(WarehouseQueryTest, DocumentListsShowTheLinesWithTheirTotalsAndFilters)
     auto take = open<TStockCheckForm>();
     record(*take, "A仓", "2026-03-08", "", {{"M3", 90, 0}});
 
-    TStockInQryForm inList(*host);
+    auto inListForm = open<TStockInQryForm>();
+
+    auto &inList = *inListForm;
     EXPECT_EQ(inList.DTP1->date(), QDate::currentDate()) << "both pickers start at today";
     range(inList, QDate(2026, 3, 1), QDate(2026, 3, 31));
     inList.act.FileFind->trigger();
@@ -181,7 +182,8 @@ TEST_P(WarehouseQueryTest, DocumentListsShowTheLinesWithTheirTotalsAndFilters)
         {"quote in a code", [](TStockInQryForm &f) { f.SupID->setText("S1' or '1'='1"); }, 0, ""},
     };
     for (const Case &c : cases) {
-        TStockInQryForm f(*host);
+        auto fForm = open<TStockInQryForm>();
+        auto &f = *fForm;
         range(f, QDate(2026, 3, 1), QDate(2026, 3, 31));
         c.set(f);
         f.act.FileFind->trigger();
@@ -189,14 +191,18 @@ TEST_P(WarehouseQueryTest, DocumentListsShowTheLinesWithTheirTotalsAndFilters)
         EXPECT_EQ(sum(f, "QtyS"), c.qty) << c.what;
     }
 
-    TStockOutQryForm outList(*host);
+    auto outListForm = open<TStockOutQryForm>();
+
+    auto &outList = *outListForm;
     range(outList, QDate(2026, 3, 1), QDate(2026, 3, 31));
     outList.act.FileFind->trigger();
     EXPECT_EQ(outList.MDataSet->rowCount(), 2);
     EXPECT_EQ(sum(outList, "QtyS"), "3");
     EXPECT_EQ(sum(outList, "Money"), "11.25") << "at the average prices of A仓";
 
-    TStockCheckQryForm takeList(*host);
+    auto takeListForm = open<TStockCheckQryForm>();
+
+    auto &takeList = *takeListForm;
     range(takeList, QDate(2026, 3, 1), QDate(2026, 3, 31));
     takeList.Stor->setCurrentText("B仓");
     takeList.act.FileFind->trigger();
@@ -221,7 +227,9 @@ TEST_P(WarehouseQueryTest, ChoosingALineOpensItsDocument)
     const QString second = record(*in, "A仓", "2026-03-03", "S2", {{"M2", 4, 2}});
     ASSERT_NE(first, second);
 
-    TStockInQryForm list(*host);
+    auto listForm = open<TStockInQryForm>();
+
+    auto &list = *listForm;
     range(list, QDate(2026, 3, 1), QDate(2026, 3, 31));
     list.act.FileFind->trigger();
     list.DataGrid->setCurrentIndex(list.MDataSet->index(0, 0));
@@ -250,7 +258,9 @@ TEST_P(WarehouseQueryTest, StockListFillsGoodsOutAndStockTakeLines)
     record(*in, "A仓", "2026-03-02", "S1", {{"M1", 10, 5}, {"M2", 4, 1.25}, {"M1", 10, 7}});
     record(*in, "B仓", "2026-03-02", "S1", {{"M3", 8, 1}});
 
-    TStockNumQryForm stock(*host);
+    auto stockForm = open<TStockNumQryForm>();
+
+    auto &stock = *stockForm;
     EXPECT_EQ(stock.MDataSet->rowCount(), 3) << "filled when opened";
     EXPECT_EQ(sum(stock, "Sum"), "3");
     EXPECT_EQ(sum(stock, "QtySum"), "32");
@@ -333,7 +343,8 @@ TEST_P(WarehouseQueryTest, MaterialListFillsGoodsInLinesAndOpensMaterials)
     in->act.FileCancle->trigger();
 
     // the list in normal mode opens the materials form on the row's material
-    TMaterialsQryForm list(*host);
+    auto listForm = open<TMaterialsQryForm>();
+    auto &list = *listForm;
     EXPECT_EQ(list.MDataSet->rowCount(), 3);
     QHeaderView *header = list.DataGrid->horizontalHeader();
     EXPECT_EQ(list.MDataSet->fieldName(header->logicalIndex(0)).toLower(), "mateid") << "the layout's first column leads";
@@ -427,7 +438,9 @@ TEST_P(WarehouseQueryTest, MaterialsAndSuppliersRefuseMissingAndDuplicateCodes)
     sup->FindRecord();
     EXPECT_EQ(sup->DBEdit1->text(), "S2");
 
-    TSuplyerQryForm list(*host);
+    auto listForm = open<TSuplyerQryForm>();
+
+    auto &list = *listForm;
     EXPECT_EQ(sum(list, "Sum"), "3");
     list.findChild<QLineEdit *>("Tel_L")->setText("-2");
     list.act.FileFind->trigger();
@@ -446,7 +459,8 @@ TEST_P(WarehouseQueryTest, ClosingResultsNarrowToDifferences)
               "('2026-03', 'A仓', 'M1', 0, 10, 2, 0, 0, 8), ('2026-03', 'A仓', 'M2', 0, 5, 0, 0, 1, 4), "
               "('2026-03', 'B仓', 'M3', 0, 3, 0, 2, 0, 5)");
     db().exec("insert into StockMateJZSNO (SNO, Dt2) values ('2026-03', '2026-03-31')");
-    TStockJZQryForm f(*host);
+    auto fForm = open<TStockJZQryForm>();
+    auto &f = *fForm;
     EXPECT_EQ(f.SNO->findText("2026-03"), 1) << "the periods, after an empty choice";
     f.act.FileFind->trigger();
     EXPECT_EQ(f.MDataSet->rowCount(), 3);

@@ -1,11 +1,11 @@
 #include "WarehouseCatalog.h"
-#include "DictionaryDefs.h"
-#include "FrmStockJZ.h"
-#include "FrmStockQry.h"
+#include "ModuleKit.h"
+#include "warehouse/FrmStockJZ.h"
+#include "warehouse/FrmStockQry.h"
 #include "ModuleCatalog.h"
 #include "PubClass.h"
-#include "StockDocForm.h"
-#include "StockPosting.h"
+#include "warehouse/StockDocForm.h"
+#include "warehouse/StockPosting.h"
 #include "TestHost.h"
 #include "TestSupport.h"
 
@@ -163,7 +163,7 @@ TEST_P(WarehouseTest, ClosingWritesEveryWarehouseAndRefusesInOrder)
 
     QList<int> sequence;
     ProcedureRegistry spy = pub->procedures();
-    spy.add("pStock008", [&](Database &d, const ProcArgs &a) {
+    spy.replace("pStock008", [&](Database &d, const ProcArgs &a) {
         sequence << a.value("@Seq").toInt();
         pub->procedures().call(d, "pStock008", a);
     });

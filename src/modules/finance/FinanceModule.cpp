@@ -1,11 +1,14 @@
-#include "DictionaryDefs.h"
+#include "finance/FinanceModule.h"
+#include "ModuleKit.h"
 
-namespace modista {
+namespace modista::finance {
+
+namespace {
 
 // Courier companies, bank accounts, expense items, the opening balances of
 // customers (KeHu.YuE), suppliers (GongYingShang.YuE) and accounts
 // (Account.YuE), and the account balances a closing records.
-ModuleDef financeDictionaries()
+ModuleDef dictionaries()
 {
     ModuleDef m;
     m.name = QStringLiteral("finance-dictionaries");
@@ -47,4 +50,16 @@ ModuleDef financeDictionaries()
     return m;
 }
 
-} // namespace modista
+} // namespace
+
+QList<ModuleDef> modules()
+{
+    return {dictionaries()};
+}
+
+void registerForms(FormRegistry &registry)
+{
+    Q_UNUSED(registry) // no forms of its own yet
+}
+
+} // namespace modista::finance

@@ -1,10 +1,13 @@
-#include "DictionaryDefs.h"
+#include "outside/OutsideModule.h"
+#include "ModuleKit.h"
 
-namespace modista {
+namespace modista::outside {
+
+namespace {
 
 // The outside factories (also the suppliers that payments and the opening
 // payables refer to) and the processes they are sent work for.
-ModuleDef outsideDictionaries()
+ModuleDef dictionaries()
 {
     ModuleDef m;
     m.name = QStringLiteral("outside-dictionaries");
@@ -26,4 +29,16 @@ ModuleDef outsideDictionaries()
     return m;
 }
 
-} // namespace modista
+} // namespace
+
+QList<ModuleDef> modules()
+{
+    return {dictionaries()};
+}
+
+void registerForms(FormRegistry &registry)
+{
+    Q_UNUSED(registry) // no forms of its own yet
+}
+
+} // namespace modista::outside

@@ -1,10 +1,13 @@
-#include "DictionaryDefs.h"
+#include "payroll/PayrollModule.h"
+#include "ModuleKit.h"
 
-namespace modista {
+namespace modista::payroll {
+
+namespace {
 
 // The piece-rate payroll's lists: every process, departments, places of
 // origin, the fixed monthly wage items and the items entered per occasion.
-ModuleDef payrollDictionaries()
+ModuleDef dictionaries()
 {
     ModuleDef m;
     m.name = QStringLiteral("payroll-dictionaries");
@@ -38,4 +41,16 @@ ModuleDef payrollDictionaries()
     return m;
 }
 
-} // namespace modista
+} // namespace
+
+QList<ModuleDef> modules()
+{
+    return {dictionaries()};
+}
+
+void registerForms(FormRegistry &registry)
+{
+    Q_UNUSED(registry) // no forms of its own yet
+}
+
+} // namespace modista::payroll

@@ -1,11 +1,14 @@
-#include "DictionaryDefs.h"
+#include "catalogue/CatalogueModule.h"
+#include "ModuleKit.h"
 
-namespace modista {
+namespace modista::catalogue {
+
+namespace {
 
 // The style catalogue's name lists: categories and fabrics offered by the
 // style record, the size list, the size-position names copied into every
 // new style, and the common colours.
-ModuleDef catalogueDictionaries()
+ModuleDef dictionaries()
 {
     ModuleDef m;
     m.name = QStringLiteral("catalogue-dictionaries");
@@ -37,4 +40,16 @@ ModuleDef catalogueDictionaries()
     return m;
 }
 
-} // namespace modista
+} // namespace
+
+QList<ModuleDef> modules()
+{
+    return {dictionaries()};
+}
+
+void registerForms(FormRegistry &registry)
+{
+    Q_UNUSED(registry) // no forms of its own yet
+}
+
+} // namespace modista::catalogue

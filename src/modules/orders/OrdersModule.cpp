@@ -1,11 +1,14 @@
-#include "DictionaryDefs.h"
+#include "orders/OrdersModule.h"
+#include "ModuleKit.h"
 
-namespace modista {
+namespace modista::orders {
+
+namespace {
 
 // Transport companies and modes (pick lists of the customer record), the
 // shipping-mark types of order lines, and the customer table itself, whose
 // opening receivable the finance menu keys in.
-ModuleDef ordersDictionaries()
+ModuleDef dictionaries()
 {
     ModuleDef m;
     m.name = QStringLiteral("orders-dictionaries");
@@ -35,4 +38,16 @@ ModuleDef ordersDictionaries()
     return m;
 }
 
-} // namespace modista
+} // namespace
+
+QList<ModuleDef> modules()
+{
+    return {dictionaries()};
+}
+
+void registerForms(FormRegistry &registry)
+{
+    Q_UNUSED(registry) // no forms of its own yet
+}
+
+} // namespace modista::orders

@@ -23,15 +23,4 @@ void addDictionary(ModuleDef &module, const QString &formId, const char *caption
 // refuses a code that differs from another only in case.
 QString noCaseUniqueIndex(const QString &table, const QString &column);
 
-// The FormInfo rows and layouts of the shared pickers ("Other01", "Other02").
-ModuleDef commonDialogForms();
-
-// Every area's dictionaries, in the order their tables build on each other.
-ModuleDef catalogueDictionaries();
-ModuleDef ordersDictionaries();
-ModuleDef outsideDictionaries();
-ModuleDef warehouseDictionaries();
-ModuleDef payrollDictionaries();
-ModuleDef financeDictionaries();
-
 } // namespace modista

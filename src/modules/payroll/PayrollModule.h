@@ -1,0 +1,15 @@
+#pragma once
+#include "ModuleCatalog.h"
+
+namespace modista {
+class FormRegistry;
+}
+
+// The front door of the payroll area: what it brings to the database and the
+// forms it opens by FormID.
+namespace modista::payroll {
+
+QList<ModuleDef> modules();
+void registerForms(FormRegistry &registry);
+
+} // namespace modista::payroll
