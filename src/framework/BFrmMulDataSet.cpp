@@ -478,11 +478,13 @@ bool TBFrmMulDataSetForm::SaveDocument()
     for (int row = 0; row < DetailQuery->rowCount(); ++row)
         if (!isRemoved(row))
             setLineValue(row, QStringLiteral("LineID"), ++line);
-    const bool localOk = pub().BaseAccDB().db().handle().transaction() && MasterQuery->submitAll()
-                         && DetailQuery->submitAll() && pub().BaseAccDB().db().handle().commit();
-    if (!localOk) {
-        pub().BaseAccDB().db().handle().rollback();
-        showFailure(MasterQuery->lastError().text() + DetailQuery->lastError().text());
+    try {
+        Transaction local(pub().BaseAccDB().db());
+        if (!MasterQuery->submitAll() || !DetailQuery->submitAll())
+            throw DbError(MasterQuery->lastError().text() + DetailQuery->lastError().text());
+        local.commit();
+    } catch (const DbError &e) {
+        showFailure(e.message());
         ShowMsg(24);
         return false;
     }

@@ -278,12 +278,15 @@ void Transaction::commit()
 {
     if (!m_active)
         return;
-    m_active = false;
-    m_db.m_depth = m_level;
+    // the guard stays armed until the engine has accepted the commit: a
+    // COMMIT that fails (a deferred constraint, a busy file) leaves SQLite's
+    // transaction open, and the destructor must still roll it back
     if (m_level == 0)
         m_db.exec(QStringLiteral("COMMIT"));
     else
         m_db.exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_level));
+    m_active = false;
+    m_db.m_depth = m_level;
 }
 
 void Transaction::rollback()

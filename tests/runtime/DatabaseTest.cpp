@@ -57,6 +57,33 @@ TEST_P(DatabaseTest, TransactionGuardRollsBackUnlessCommitted)
     EXPECT_EQ(count(), 2);
 }
 
+// A constraint checked only at COMMIT makes the COMMIT itself fail: the
+// error must reach the caller, the work must be gone, and the connection
+// must take the next transaction (SQLite keeps a failed COMMIT's
+// transaction open until someone rolls it back).
+TEST_P(DatabaseTest, FailedCommitIsRolledBackAndReported)
+{
+    if (db->isSqlite())
+        db->exec("PRAGMA foreign_keys=ON");
+    db->exec("CREATE TABLE Parent (ID INTEGER PRIMARY KEY)");
+    db->exec("CREATE TABLE Child (ID INTEGER PRIMARY KEY, PID INTEGER REFERENCES Parent (ID) DEFERRABLE INITIALLY DEFERRED)");
+    bool reported = false;
+    try {
+        Transaction t(*db);
+        db->exec("insert into Doc (SNO) values (?)", {"lost"});
+        db->exec("insert into Child (ID, PID) values (1, 99)"); // accepted until COMMIT
+        t.commit();
+    } catch (const DbError &) {
+        reported = true;
+    }
+    EXPECT_TRUE(reported) << "a failed COMMIT passed for success";
+    EXPECT_EQ(db->transactionDepth(), 0);
+    EXPECT_EQ(count(), 0) << "the failed transaction's rows stayed";
+    EXPECT_EQ(db->scalar("select count(*) from Child").toInt(), 0);
+    runTransaction(*db, [&] { db->exec("insert into Doc (SNO) values (?)", {"next"}); });
+    EXPECT_EQ(count(), 1) << "the connection did not take the next transaction";
+}
+
 TEST_P(DatabaseTest, ValuesAreBoundNeverSpliced)
 {
     const QString tricky = "O'Brien'); delete from Doc; --";
