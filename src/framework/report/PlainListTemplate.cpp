@@ -1,41 +1,8 @@
 #include "PlainListTemplate.h"
 
+#include "TemplateKit.h"
+
 namespace modista::report {
-
-namespace {
-
-ReportObject textObject(const QString &name, const QRectF &r, const QString &text, double size, bool bold = false,
-                        HAlign align = HAlign::Left) {
-    ReportObject o;
-    o.type = ObjectType::Text;
-    o.name = name;
-    o.rect = r;
-    o.text = text;
-    o.font.size = size;
-    o.font.bold = bold;
-    o.hAlign = align;
-    return o;
-}
-
-ReportObject lineObject(const QString &name, const QRectF &r, double width) {
-    ReportObject o;
-    o.type = ObjectType::Line;
-    o.name = name;
-    o.rect = r;
-    o.lineWidth = width;
-    return o;
-}
-
-ReportBand band(BandType type, const QString &name, double height, const QString &source = {}) {
-    ReportBand b;
-    b.type = type;
-    b.name = name;
-    b.height = height;
-    b.source = source;
-    return b;
-}
-
-}  // namespace
 
 ReportTemplate makePlainListTemplate(const QVector<PlainListColumn> &columns, const PlainListOptions &options) {
     ReportTemplate t;
@@ -52,20 +19,20 @@ ReportTemplate makePlainListTemplate(const QVector<PlainListColumn> &columns, co
     const double fs = options.fontSize;
     const double rowH = qMax(6.0, fs * 0.62);
 
-    ReportBand title = band(BandType::ReportTitle, QStringLiteral("标题"), 12);
-    title.objects << textObject(QStringLiteral("Title"), QRectF(0, 0, avail, 10), QStringLiteral("[PrintTitle]"), 16,
+    ReportBand title = makeBand(BandType::ReportTitle, QStringLiteral("标题"), 12);
+    title.objects << makeText(QStringLiteral("Title"), QRectF(0, 0, avail, 10), QStringLiteral("[PrintTitle]"), 16,
                                 true, HAlign::Center);
 
-    ReportBand header = band(BandType::PageHeader, QStringLiteral("页眉"), 7);
-    header.objects << textObject(QStringLiteral("Writer"), QRectF(0, 0, avail / 2, 6),
+    ReportBand header = makeBand(BandType::PageHeader, QStringLiteral("页眉"), 7);
+    header.objects << makeText(QStringLiteral("Writer"), QRectF(0, 0, avail / 2, 6),
                                  QStringLiteral("制表：[Writer]"), fs)
-                   << textObject(QStringLiteral("PrintDate"), QRectF(avail / 2, 0, avail / 2, 6),
+                   << makeText(QStringLiteral("PrintDate"), QRectF(avail / 2, 0, avail / 2, 6),
                                  QStringLiteral("打印日期：[DATE]"), fs, false, HAlign::Right);
 
-    ReportBand colHeader = band(BandType::ColumnHeader, QStringLiteral("栏目标题"), rowH, kMasterSource);
-    ReportBand data = band(BandType::Data, QStringLiteral("明细"), rowH, kMasterSource);
-    ReportBand pageTotal = band(BandType::PageFooter, QStringLiteral("页脚"), options.pageTotals ? rowH + 7 : 7);
-    ReportBand summary = band(BandType::Summary, QStringLiteral("合计"), rowH);
+    ReportBand colHeader = makeBand(BandType::ColumnHeader, QStringLiteral("栏目标题"), rowH, kMasterSource);
+    ReportBand data = makeBand(BandType::Data, QStringLiteral("明细"), rowH, kMasterSource);
+    ReportBand pageTotal = makeBand(BandType::PageFooter, QStringLiteral("页脚"), options.pageTotals ? rowH + 7 : 7);
+    ReportBand summary = makeBand(BandType::Summary, QStringLiteral("合计"), rowH);
     data.stretch = true;
 
     const double footerTop = options.pageTotals ? rowH + 1 : 1;
@@ -77,12 +44,12 @@ ReportTemplate makePlainListTemplate(const QVector<PlainListColumn> &columns, co
         const double w = qMax(1.0, c.width) * scale;
         const QRectF cell(x, 0, w, rowH);
         const bool right = c.rightAlign || c.total;
-        ReportObject h = textObject(QStringLiteral("H_%1").arg(c.field), cell, c.title, fs, true, HAlign::Center);
+        ReportObject h = makeText(QStringLiteral("H_%1").arg(c.field), cell, c.title, fs, true, HAlign::Center);
         h.borders.setAll(true);
         h.background = QColor(235, 235, 235);
         colHeader.objects << h;
 
-        ReportObject d = textObject(QStringLiteral("D_%1").arg(c.field), cell, QStringLiteral("[%1]").arg(c.field), fs,
+        ReportObject d = makeText(QStringLiteral("D_%1").arg(c.field), cell, QStringLiteral("[%1]").arg(c.field), fs,
                                     false, right ? HAlign::Right : HAlign::Left);
         d.format = c.format;
         d.wordWrap = true;
@@ -90,7 +57,7 @@ ReportTemplate makePlainListTemplate(const QVector<PlainListColumn> &columns, co
         data.objects << d;
 
         auto totalCell = [&](const QString &prefix, const QString &label) {
-            ReportObject s = textObject(QStringLiteral("%1_%2").arg(prefix, c.field), cell, QString(), fs, true,
+            ReportObject s = makeText(QStringLiteral("%1_%2").arg(prefix, c.field), cell, QString(), fs, true,
                                         HAlign::Right);
             s.borders.setAll(true);
             if (c.total) {
@@ -108,8 +75,8 @@ ReportTemplate makePlainListTemplate(const QVector<PlainListColumn> &columns, co
         anyTotal = anyTotal || c.total;
         x += w;
     }
-    pageTotal.objects << lineObject(QStringLiteral("FooterLine"), QRectF(0, footerTop, avail, 0), 0.3)
-                      << textObject(QStringLiteral("PageNo"), QRectF(0, footerTop + 0.5, avail, 5),
+    pageTotal.objects << makeLine(QStringLiteral("FooterLine"), QRectF(0, footerTop, avail, 0), 0.3)
+                      << makeText(QStringLiteral("PageNo"), QRectF(0, footerTop + 0.5, avail, 5),
                                     QStringLiteral("第 [PAGE] 页 / 共 [PAGES] 页"), fs - 1, false, HAlign::Center);
 
     t.bands << title << header << colHeader << data;

@@ -1,15 +1,11 @@
 #include "warehouse/WarehouseTemplates.h"
 #include "ModuleCatalog.h"
 #include "PrintingModule.h"
+#include "TemplateKit.h"
 
 namespace modista {
 
 namespace {
-
-using report::BandType;
-using report::HAlign;
-using report::ReportBand;
-using report::ReportObject;
 
 struct Col {
     const char *field, *title;
@@ -81,152 +77,35 @@ const char *const kLists[][2] = {{"Stor050", "物料查询"}, {"Stor051", "供�
                                  {"Stor053", "出仓明细"}, {"Stor054", "盘点明细"}, {"Stor055", "月结报表"},
                                  {"Stor056", "库存查询"}};
 
-ReportObject text(const QString &name, double x, double y, double w, double h, const QString &t, double size = 9,
-                  bool bold = false, HAlign align = HAlign::Left)
-{
-    ReportObject o;
-    o.name = name;
-    o.rect = QRectF(x, y, w, h);
-    o.text = t;
-    o.font.size = size;
-    o.font.bold = bold;
-    o.hAlign = align;
-    return o;
-}
-
-ReportObject rule(const QString &name, double x, double y, double w, double width = 0.3)
-{
-    ReportObject o;
-    o.type = report::ObjectType::Line;
-    o.name = name;
-    o.rect = QRectF(x, y, w, 0);
-    o.lineWidth = width;
-    return o;
-}
-
-ReportBand band(BandType type, const QString &name, double h, const QString &source = {})
-{
-    ReportBand b;
-    b.type = type;
-    b.name = name;
-    b.height = h;
-    b.source = source;
-    return b;
-}
-
-struct DocCol {
-    const char *field, *title;
-    double width;
-    const char *format;
-    bool total;
-};
-
 } // namespace
 
 report::ReportTemplate stockDocTemplate(StockDocKind kind)
 {
+    using Row = QVector<report::DocField>;
     const bool take = kind == StockDocKind::Check;
-    report::ReportTemplate t;
-    t.title = take ? QStringLiteral("盘点单") : kind == StockDocKind::In ? QStringLiteral("入仓单") : QStringLiteral("出仓单");
-    t.page.marginLeft = t.page.marginRight = 12;
-    t.page.marginTop = 12;
-    t.page.marginBottom = 10;
-    for (const char *v : {"PrintTitle", "Writer", "SNO", "SDate", "SupID", "SupForShort", "Stor", "Dept", "JingShou",
-                          "OldSNO", "State", "BeiZhu", "StockType"})
-        t.variables << report::TemplateVariable{QString::fromLatin1(v), QString()};
-    t.variables[0].value = t.title;
-    const double W = 186;
-
-    // 186 mm across
-    const QList<DocCol> cols =
-        take ? QList<DocCol>{{"LineID", "行", 10, "", false},      {"MateID", "物料编号", 28, "", false},
-                             {"MateName", "物料名称", 50, "", false}, {"GuiGe", "规格", 28, "", false},
-                             {"Unit", "单位", 14, "", false},        {"Qty_KC", "帐面数量", 20, "", true},
-                             {"Qty_Check", "盘点数量", 20, "", true}, {"Price", "均价", 16, "0.00", false}}
-             : QList<DocCol>{{"LineID", "行", 10, "", false},      {"MateID", "物料编号", 26, "", false},
-                             {"MateName", "物料名称", 44, "", false}, {"GuiGe", "规格", 24, "", false},
-                             {"Unit", "单位", 12, "", false},        {"Qty", "数量", 20, "", true},
-                             {"Price", "单价", 20, "0.00", false},   {"fMoney", "金额", 30, "#,##0.00", true}};
-
-    ReportBand title = band(BandType::ReportTitle, QStringLiteral("标题"), take ? 30 : 36);
-    ReportObject heading = text(QStringLiteral("Title"), 0, 0, W, 11, QStringLiteral("[PrintTitle]"), 18, true, HAlign::Center);
-    heading.font.family = QStringLiteral("黑体");
-    title.objects << heading << rule(QStringLiteral("TitleRule1"), 78, 11.5, 30, 0.4)
-                  << rule(QStringLiteral("TitleRule2"), 78, 12.3, 30, 0.2);
-    title.objects << text(QStringLiteral("No"), 0, 15, 93, 6, QStringLiteral("单号：[SNO]"), 10)
-                  << text(QStringLiteral("Date"), 93, 15, 93, 6, QStringLiteral("日期：[SDate]"), 10, false, HAlign::Right);
+    report::DocumentLayout d;
+    d.title = take ? QStringLiteral("盘点单") : kind == StockDocKind::In ? QStringLiteral("入仓单") : QStringLiteral("出仓单");
+    // All three notes declare what the stock forms fill, printed or not.
+    d.variables = {"SNO", "SDate", "SupID", "SupForShort", "Stor", "Dept", "JingShou", "OldSNO", "State", "BeiZhu",
+                   "StockType"};
+    d.header << Row{{"No", "单号：[SNO]"}, {"Date", "日期：[SDate]"}};
     if (take) {
-        title.objects << text(QStringLiteral("Stor"), 0, 21, 93, 6, QStringLiteral("仓库：[Stor]"), 10)
-                      << text(QStringLiteral("OldSNO"), 93, 21, 93, 6, QStringLiteral("原来单号：[OldSNO]"), 10, false,
-                              HAlign::Right);
+        d.header << Row{{"Stor", "仓库：[Stor]"}, {"OldSNO", "原来单号：[OldSNO]"}};
     } else {
-        title.objects << text(QStringLiteral("Supplier"), 0, 21, 120, 6, QStringLiteral("厂商：[SupID]  [SupForShort]"), 10)
-                      << text(QStringLiteral("Stor"), 120, 21, 66, 6, QStringLiteral("仓库：[Stor]"), 10, false,
-                              HAlign::Right)
-                      << text(QStringLiteral("Type"), 0, 27, 120, 6,
-                              (kind == StockDocKind::In ? QStringLiteral("进仓类型：") : QStringLiteral("出仓类型："))
-                                  + QStringLiteral("[StockType]    部门：[Dept]"),
-                              10)
-                      << text(QStringLiteral("OldSNO"), 120, 27, 66, 6, QStringLiteral("来货单号：[OldSNO]"), 10, false,
-                              HAlign::Right);
+        const QString type = kind == StockDocKind::In ? QStringLiteral("进仓类型") : QStringLiteral("出仓类型");
+        d.header << Row{{"Supplier", "厂商：[SupID]  [SupForShort]", 120}, {"Stor", "仓库：[Stor]"}}
+                 << Row{{"Type", type + "：[StockType]    部门：[Dept]", 120}, {"OldSNO", "来货单号：[OldSNO]"}};
     }
-
-    ReportBand header = band(BandType::PageHeader, QStringLiteral("页眉"), 9);
-    header.printOnFirstPage = false;
-    header.objects << text(QStringLiteral("ContTitle"), 0, 0, W, 6, QStringLiteral("[PrintTitle]  [SNO]（续）"), 10, true)
-                   << rule(QStringLiteral("HeaderRule"), 0, 7, W, 0.2);
-
-    ReportBand colHeader = band(BandType::ColumnHeader, QStringLiteral("栏目标题"), 7, report::kMasterSource);
-    ReportBand data = band(BandType::Data, QStringLiteral("明细"), 6.5, report::kMasterSource);
-    data.stretch = true;
-    ReportBand summary = band(BandType::Summary, QStringLiteral("合计"), 26);
-    double x = 0, labelWidth = 0;
-    bool totals = false;
-    for (const DocCol &c : cols) {
-        const QString f = QString::fromLatin1(c.field);
-        const HAlign align = numeric(f) ? HAlign::Right : f == QLatin1String("LineID") || f == QLatin1String("Unit")
-                                                                ? HAlign::Center
-                                                                : HAlign::Left;
-        ReportObject h = text(QStringLiteral("H_") + f, x, 0, c.width, 7, QString::fromUtf8(c.title), 9, true, HAlign::Center);
-        h.borders.setAll(true);
-        h.borders.width = 0.3;
-        h.background = QColor(230, 230, 230);
-        colHeader.objects << h;
-        ReportObject d = text(QStringLiteral("D_") + f, x, 0, c.width, 6.5, QStringLiteral("[%1]").arg(f), 9, false, align);
-        d.format = QString::fromLatin1(c.format);
-        d.borders.setAll(true);
-        d.wordWrap = f == QLatin1String("MateName") || f == QLatin1String("GuiGe");
-        data.objects << d;
-        totals = totals || c.total;
-        if (!totals) {
-            labelWidth += c.width;
-        } else {
-            ReportObject s = text(QStringLiteral("S_") + f, x, 0, c.width, 7,
-                                  c.total ? QStringLiteral("[SUM(%1)]").arg(f) : QString(), 9, true, align);
-            s.format = QString::fromLatin1(c.format);
-            s.borders.setAll(true);
-            summary.objects << s;
-        }
-        x += c.width;
-    }
-    ReportObject label = text(QStringLiteral("S_Label"), 0, 0, labelWidth, 7, QStringLiteral("合  计"), 9, true, HAlign::Center);
-    label.borders.setAll(true);
-    summary.objects.prepend(label);
-    summary.objects << text(QStringLiteral("Remark"), 0, 9, W, 6, QStringLiteral("备注：[BeiZhu]"), 9)
-                    << text(QStringLiteral("Handler"), 0, 17, 62, 6, QStringLiteral("经手：[JingShou]"), 10)
-                    << text(QStringLiteral("Maker"), 62, 17, 62, 6, QStringLiteral("制单：[Writer]"), 10)
-                    << text(QStringLiteral("State"), 124, 17, 62, 6, QStringLiteral("状态：[State]"), 10, false,
-                            HAlign::Right);
-
-    ReportBand footer = band(BandType::PageFooter, QStringLiteral("页脚"), 12);
-    footer.objects << rule(QStringLiteral("FooterRule"), 0, 3, W, 0.3)
-                   << text(QStringLiteral("PageNo"), 0, 4, W, 5.5, QStringLiteral("第 [PAGE] 页 / 共 [PAGES] 页"), 8, false,
-                           HAlign::Center)
-                   << text(QStringLiteral("Printed"), 0, 4, W, 5.5, QStringLiteral("打印：[DATE] [TIME]"), 8, false,
-                           HAlign::Right);
-
-    t.bands << title << header << colHeader << data << summary << footer;
-    return t;
+    // 186 mm across
+    if (take)
+        d.columns = {{"LineID", "行", 10}, {"MateID", "物料编号", 28}, {"MateName", "物料名称", 50},
+                     {"GuiGe", "规格", 28}, {"Unit", "单位", 14}, {"Qty_KC", "帐面数量", 20, "", true},
+                     {"Qty_Check", "盘点数量", 20, "", true}, {"Price", "均价", 16, "0.00"}};
+    else
+        d.columns = {{"LineID", "行", 10}, {"MateID", "物料编号", 26}, {"MateName", "物料名称", 44},
+                     {"GuiGe", "规格", 24}, {"Unit", "单位", 12}, {"Qty", "数量", 20, "", true},
+                     {"Price", "单价", 20, "0.00"}, {"fMoney", "金额", 30, "#,##0.00", true}};
+    return report::makeDocumentTemplate(d);
 }
 
 void addWarehouseLayouts(ModuleDef &m)

@@ -1,88 +1,25 @@
 #include "SampleTemplates.h"
 
+#include "TemplateKit.h"
+
 #include <QDate>
 
 namespace modista::report::samples {
 
 namespace {
 
-struct Col {
-    const char *field;
-    const char *title;
-    double width;
-    HAlign align;
-    const char *format;
-    bool total;
-};
-
 // 186 mm: A4 less 12 mm margins.
-const Col kCols[] = {
-    {"LINE", "序号", 10, HAlign::Center, "", false},   {"StyleID", "款号", 24, HAlign::Left, "", false},
-    {"StyleName", "品名", 38, HAlign::Left, "", false}, {"Color", "颜色", 16, HAlign::Center, "", false},
-    {"Size", "尺码", 14, HAlign::Center, "", false},    {"Qty", "数量", 18, HAlign::Right, "#,##0", true},
-    {"Price", "单价", 20, HAlign::Right, "0.00", false}, {"fMoney", "金额", 26, HAlign::Right, "#,##0.00", true},
-    {"BeiZhu", "备注", 20, HAlign::Left, "", false},
+const QVector<TableColumn> kCols = {
+    {"LINE", "序号", 10, "", false, HAlign::Center},
+    {"StyleID", "款号", 24},
+    {"StyleName", "品名", 38, "", false, HAlign::Left, true},
+    {"Color", "颜色", 16, "", false, HAlign::Center},
+    {"Size", "尺码", 14, "", false, HAlign::Center},
+    {"Qty", "数量", 18, "#,##0", true, HAlign::Right},
+    {"Price", "单价", 20, "0.00", false, HAlign::Right},
+    {"fMoney", "金额", 26, "#,##0.00", true, HAlign::Right},
+    {"BeiZhu", "备注", 20},
 };
-
-ReportObject text(const QString &name, double x, double y, double w, double h, const QString &t, double size = 9,
-                  bool bold = false, HAlign align = HAlign::Left) {
-    ReportObject o;
-    o.name = name;
-    o.rect = QRectF(x, y, w, h);
-    o.text = t;
-    o.font.size = size;
-    o.font.bold = bold;
-    o.hAlign = align;
-    return o;
-}
-
-ReportObject line(const QString &name, double x, double y, double w, double h, double width = 0.3,
-                  LineStyle style = LineStyle::Solid) {
-    ReportObject o;
-    o.type = ObjectType::Line;
-    o.name = name;
-    o.rect = QRectF(x, y, w, h);
-    o.lineWidth = width;
-    o.lineStyle = style;
-    return o;
-}
-
-ReportBand band(BandType type, const QString &name, double h, const QString &source = {}) {
-    ReportBand b;
-    b.type = type;
-    b.name = name;
-    b.height = h;
-    b.source = source;
-    return b;
-}
-
-// One ruled row across the table: a label spanning the first columns, then
-// totals under the summed columns.
-QVector<ReportObject> totalsRow(const QString &prefix, const QString &label, double h) {
-    QVector<ReportObject> out;
-    double x = 0;
-    double labelWidth = 0;
-    for (const Col &c : kCols) {
-        if (QLatin1String(c.field) == QLatin1String("Qty")) break;
-        labelWidth += c.width;
-    }
-    ReportObject l = text(prefix + "Label", 0, 0, labelWidth, h, label, 9, true, HAlign::Center);
-    l.borders.setAll(true);
-    out << l;
-    x = labelWidth;
-    bool started = false;
-    for (const Col &c : kCols) {
-        if (QLatin1String(c.field) == QLatin1String("Qty")) started = true;
-        if (!started) continue;
-        ReportObject o = text(prefix + c.field, x, 0, c.width, h,
-                              c.total ? QStringLiteral("[SUM(%1)]").arg(c.field) : QString(), 9, true, c.align);
-        o.format = QString::fromLatin1(c.format);
-        o.borders.setAll(true);
-        out << o;
-        x += c.width;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -96,68 +33,55 @@ ReportTemplate deliveryNote() {
                    {"Address", ""},          {"SNO", ""},          {"SDate", ""},   {"Phone", ""}};
     const double W = 186;
 
-    ReportBand title = band(BandType::ReportTitle, "标题", 36);
-    title.objects << text("Company", 0, 0, W, 9, "[Company]", 15, true, HAlign::Center);
-    ReportObject heading = text("Title", 0, 9, W, 10, "[PrintTitle]", 18, true, HAlign::Center);
+    ReportBand title = makeBand(BandType::ReportTitle, "标题", 36);
+    title.objects << makeText("Company", {0, 0, W, 9}, "[Company]", 15, true, HAlign::Center);
+    ReportObject heading = makeText("Title", {0, 9, W, 10}, "[PrintTitle]", 18, true, HAlign::Center);
     heading.font.family = QStringLiteral("黑体");
     title.objects << heading;
-    title.objects << line("TitleRule1", 78, 19.2, 30, 0, 0.4) << line("TitleRule2", 78, 20.0, 30, 0, 0.2);
-    title.objects << text("Customer", 0, 22, 110, 6, "客户：[CustomerName]", 10)
-                  << text("No", 110, 22, 76, 6, "单号：[SNO]", 10, false, HAlign::Right)
-                  << text("Address", 0, 28, 110, 6, "地址：[Address]    电话：[Phone]", 10)
-                  << text("Date", 110, 28, 76, 6, "日期：[SDate]", 10, false, HAlign::Right);
+    title.objects << makeLine("TitleRule1", {78, 19.2, 30, 0}, 0.4) << makeLine("TitleRule2", {78, 20.0, 30, 0}, 0.2);
+    title.objects << makeText("Customer", {0, 22, 110, 6}, "客户：[CustomerName]", 10)
+                  << makeText("No", {110, 22, 76, 6}, "单号：[SNO]", 10, false, HAlign::Right)
+                  << makeText("Address", {0, 28, 110, 6}, "地址：[Address]    电话：[Phone]", 10)
+                  << makeText("Date", {110, 28, 76, 6}, "日期：[SDate]", 10, false, HAlign::Right);
 
-    ReportBand header = band(BandType::PageHeader, "页眉", 9);
+    ReportBand header = makeBand(BandType::PageHeader, "页眉", 9);
     header.printOnFirstPage = false;
-    header.objects << text("ContTitle", 0, 0, W / 2, 6, "[PrintTitle]  [SNO]（续）", 10, true)
-                   << text("Carried", W / 2, 0, W / 2, 6, "承前页数量：[SUM(Qty):#,##0]", 9, false, HAlign::Right)
-                   << line("HeaderRule", 0, 7, W, 0, 0.2);
+    header.objects << makeText("ContTitle", {0, 0, W / 2, 6}, "[PrintTitle]  [SNO]（续）", 10, true)
+                   << makeText("Carried", {W / 2, 0, W / 2, 6}, "承前页数量：[SUM(Qty):#,##0]", 9, false, HAlign::Right)
+                   << makeLine("HeaderRule", {0, 7, W, 0}, 0.2);
 
-    ReportBand colHeader = band(BandType::ColumnHeader, "栏目标题", 7, kMasterSource);
-    ReportBand data = band(BandType::Data, "明细", 6.5, kMasterSource);
+    ReportBand colHeader = makeBand(BandType::ColumnHeader, "栏目标题", 7, kMasterSource);
+    ReportBand data = makeBand(BandType::Data, "明细", 6.5, kMasterSource);
     data.stretch = true;
-    double x = 0;
-    for (const Col &c : kCols) {
-        ReportObject h = text(QStringLiteral("H_%1").arg(c.field), x, 0, c.width, 7, c.title, 9, true, HAlign::Center);
-        h.borders.setAll(true);
-        h.borders.width = 0.3;
-        h.background = QColor(230, 230, 230);
-        colHeader.objects << h;
-        ReportObject d = text(QStringLiteral("D_%1").arg(c.field), x, 0, c.width, 6.5,
-                              QStringLiteral("[%1]").arg(c.field), 9, false, c.align);
-        d.format = QString::fromLatin1(c.format);
-        d.borders.setAll(true);
-        d.wordWrap = QLatin1String(c.field) == QLatin1String("StyleName");
-        data.objects << d;
-        x += c.width;
-    }
+    colHeader.objects << tableTitleRow(kCols, 7);
+    data.objects << tableDataRow(kCols, 6.5);
 
-    ReportBand groupHeader = band(BandType::GroupHeader, "款号分组头", 6.5, kMasterSource);
+    ReportBand groupHeader = makeBand(BandType::GroupHeader, "款号分组头", 6.5, kMasterSource);
     groupHeader.groupField = "StyleID";
-    ReportObject gh = text("GroupTitle", 0, 0, W, 6.5, "款号：[StyleID]  [StyleName]", 9, true);
+    ReportObject gh = makeText("GroupTitle", {0, 0, W, 6.5}, "款号：[StyleID]  [StyleName]", 9, true);
     gh.borders.setAll(true);
     gh.background = QColor(245, 245, 245);
     groupHeader.objects << gh;
 
-    ReportBand groupFooter = band(BandType::GroupFooter, "款号分组尾", 6.5, kMasterSource);
+    ReportBand groupFooter = makeBand(BandType::GroupFooter, "款号分组尾", 6.5, kMasterSource);
     groupFooter.groupField = "StyleID";
-    groupFooter.objects << totalsRow("G_", "[StyleID] 小计", 6.5);
+    groupFooter.objects << tableTotalsRow(kCols, "G_", "[StyleID] 小计", 6.5);
 
-    ReportBand summary = band(BandType::Summary, "合计", 30);
-    summary.objects << totalsRow("S_", "合  计", 7);
-    summary.objects << text("Lines", 0, 9, W, 6, "共 [COUNT] 行", 9)
-                    << text("SignCustomer", 0, 20, 60, 6, "客户签收：", 10)
-                    << line("SignLine1", 20, 25.5, 40, 0, 0.2)
-                    << text("SignDriver", 70, 20, 60, 6, "送货人：", 10)
-                    << line("SignLine2", 86, 25.5, 40, 0, 0.2)
-                    << text("Maker", 136, 20, 50, 6, "制单：[Writer]", 10);
+    ReportBand summary = makeBand(BandType::Summary, "合计", 30);
+    summary.objects << tableTotalsRow(kCols, "S_", "合  计", 7);
+    summary.objects << makeText("Lines", {0, 9, W, 6}, "共 [COUNT] 行", 9)
+                    << makeText("SignCustomer", {0, 20, 60, 6}, "客户签收：", 10)
+                    << makeLine("SignLine1", {20, 25.5, 40, 0}, 0.2)
+                    << makeText("SignDriver", {70, 20, 60, 6}, "送货人：", 10)
+                    << makeLine("SignLine2", {86, 25.5, 40, 0}, 0.2)
+                    << makeText("Maker", {136, 20, 50, 6}, "制单：[Writer]", 10);
 
-    ReportBand footer = band(BandType::PageFooter, "页脚", 14);
-    footer.objects << text("PageQty", 0, 0, W, 6, "本页数量：[SUM(Qty):#,##0]    本页金额：[SUM(fMoney):#,##0.00]", 9,
+    ReportBand footer = makeBand(BandType::PageFooter, "页脚", 14);
+    footer.objects << makeText("PageQty", {0, 0, W, 6}, "本页数量：[SUM(Qty):#,##0]    本页金额：[SUM(fMoney):#,##0.00]", 9,
                            false, HAlign::Right)
-                   << line("FooterRule", 0, 7, W, 0, 0.3)
-                   << text("PageNo", 0, 8, W, 5.5, "第 [PAGE] 页 / 共 [PAGES] 页", 8, false, HAlign::Center)
-                   << text("Printed", 0, 8, W, 5.5, "打印：[DATE] [TIME]", 8, false, HAlign::Right);
+                   << makeLine("FooterRule", {0, 7, W, 0}, 0.3)
+                   << makeText("PageNo", {0, 8, W, 5.5}, "第 [PAGE] 页 / 共 [PAGES] 页", 8, false, HAlign::Center)
+                   << makeText("Printed", {0, 8, W, 5.5}, "打印：[DATE] [TIME]", 8, false, HAlign::Right);
 
     t.bands << title << header << colHeader << groupHeader << data << groupFooter << summary << footer;
     return t;
@@ -190,12 +114,12 @@ ReportTemplate bundleTickets() {
     t.page.marginTop = t.page.marginBottom = 8;
     t.variables = {{"PrintTitle", "扎票"}, {"CutNo", ""}};
 
-    ReportBand header = band(BandType::PageHeader, "页眉", 8);
-    header.objects << text("Head", 0, 0, 198, 6, "[PrintTitle]  裁床单号：[CutNo]", 10, true)
-                   << text("PageNo", 0, 0, 198, 6, "第 [PAGE] 页 / 共 [PAGES] 页", 8, false, HAlign::Right);
+    ReportBand header = makeBand(BandType::PageHeader, "页眉", 8);
+    header.objects << makeText("Head", {0, 0, 198, 6}, "[PrintTitle]  裁床单号：[CutNo]", 10, true)
+                   << makeText("PageNo", {0, 0, 198, 6}, "第 [PAGE] 页 / 共 [PAGES] 页", 8, false, HAlign::Right);
 
     // 198 mm across three tickets of 66 mm; a dashed box marks the cut.
-    ReportBand data = band(BandType::Data, "扎票", 44, kMasterSource);
+    ReportBand data = makeBand(BandType::Data, "扎票", 44, kMasterSource);
     data.columns = 3;
     ReportObject cut;
     cut.type = ObjectType::Box;
@@ -205,13 +129,13 @@ ReportTemplate bundleTickets() {
     cut.lineWidth = 0.15;
     cut.lineColor = QColor(120, 120, 120);
     data.objects << cut;
-    data.objects << text("Style", 2.5, 1.5, 40, 5.5, "款号：[StyleID]", 10, true)
-                 << text("BundleNo", 42, 1.5, 22, 5.5, "第[BundleNo]扎", 10, true, HAlign::Right)
-                 << text("Color", 2.5, 7.5, 30, 5, "颜色：[Color]", 9)
-                 << text("Size", 33, 7.5, 31, 5, "尺码：[Size]", 9)
-                 << text("Qty", 2.5, 12.5, 30, 5, "数量：[Qty] 件", 9)
-                 << text("Bed", 33, 12.5, 31, 5, "床次：[Bed]", 9)
-                 << text("Process", 2.5, 17.5, 44, 5, "工序：[Process]", 9);
+    data.objects << makeText("Style", {2.5, 1.5, 40, 5.5}, "款号：[StyleID]", 10, true)
+                 << makeText("BundleNo", {42, 1.5, 22, 5.5}, "第[BundleNo]扎", 10, true, HAlign::Right)
+                 << makeText("Color", {2.5, 7.5, 30, 5}, "颜色：[Color]", 9)
+                 << makeText("Size", {33, 7.5, 31, 5}, "尺码：[Size]", 9)
+                 << makeText("Qty", {2.5, 12.5, 30, 5}, "数量：[Qty] 件", 9)
+                 << makeText("Bed", {33, 12.5, 31, 5}, "床次：[Bed]", 9)
+                 << makeText("Process", {2.5, 17.5, 44, 5}, "工序：[Process]", 9);
     ReportObject code;
     code.type = ObjectType::Barcode;
     code.name = "Code";
