@@ -120,9 +120,7 @@ void TBFrmMinFieldBDForm::InitForm()
         applyLayout();
         m_ready = true;
     } catch (const DbError &e) {
-        ShowMsg(28);
-        StatusLabel->setText(e.message());
-        StatusLabel->show();
+        showDbError(e, Msg::LoadFailed);
     }
     if (m_ready && MDataSet->rowCount() > 0)
         setCurrentRow(0);
@@ -235,9 +233,7 @@ void TBFrmMinFieldBDForm::FindRecord()
         }
         MDataSet->select();
     } catch (const DbError &e) {
-        ShowMsg(28);
-        StatusLabel->setText(e.message());
-        StatusLabel->show();
+        showDbError(e, Msg::LoadFailed);
         return;
     }
     setCurrentRow(0);
@@ -250,7 +246,7 @@ void TBFrmMinFieldBDForm::QuickAdd()
     const QString id = edID->text().trimmed();
     const QString name = edtName->text().trimmed();
     if (MDataSet->fieldIndex(QStringLiteral("ID")) < 0 || MDataSet->fieldIndex(QStringLiteral("Name")) < 0) {
-        ShowMsg(6);
+        ShowMsg(Msg::AlreadyExists);
         return;
     }
     try {
@@ -261,7 +257,7 @@ void TBFrmMinFieldBDForm::QuickAdd()
             db().exec(QStringLiteral("insert into %1 (ID, Name) values (?, ?)").arg(t), {id, name});
         });
     } catch (const DbError &) {
-        ShowMsg(6);
+        ShowMsg(Msg::AlreadyExists);
         return;
     }
     ReloadAll();
@@ -317,8 +313,8 @@ void TBFrmMinFieldBDForm::showRefusal(const ServerTableModel::SaveResult &r)
 {
     if (r.row >= 0)
         setCurrentRow(r.row, r.column);
-    if (r.message != 0)
-        ShowMsg(r.message);
+    if (r.message)
+        ShowMsg(*r.message);
     else
         prompter().message(QStringLiteral("温馨提示"), r.text, Prompter::Icon::Information, Prompter::Buttons::Ok);
     if (!r.text.isEmpty()) {
@@ -443,7 +439,7 @@ void TBFrmMinFieldBDForm::closeEvent(QCloseEvent *e)
 {
     DataGrid->postEdit();
     if (MDataSet && MDataSet->hasPendingChanges()) {
-        const int answer = ShowMsg(21);
+        const int answer = ShowMsg(Msg::SaveChanges);
         if (answer == Prompter::No) {
             CancelEdit();
         } else if (answer != Prompter::Yes || !SaveRecords()) {
@@ -458,6 +454,16 @@ void TBFrmMinFieldBDForm::closeEvent(QCloseEvent *e)
         return;
     }
     TBaseForm::closeEvent(e);
+}
+
+} // namespace modista
+
+namespace modista {
+
+void TBFrmMinFieldBDForm::showFailure(const QString &text)
+{
+    StatusLabel->setText(text);
+    StatusLabel->show();
 }
 
 } // namespace modista

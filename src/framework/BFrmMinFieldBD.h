@@ -16,6 +16,7 @@ namespace modista {
 class TBFrmMinFieldBDForm : public TBaseForm {
     Q_OBJECT
 public:
+    void showFailure(const QString &text) override;
     explicit TBFrmMinFieldBDForm(ModuleHost &host, QWidget *parent = nullptr);
     ~TBFrmMinFieldBDForm() override;
 

@@ -153,14 +153,14 @@ void TBFrmMulDataSetForm::buildUi()
     bind(act.FormShenHe, [this] {
         const QString state = masterValue(QStringLiteral("State")).toString().trimmed();
         if (state != kNotAudited && state != kUnaudited) {
-            ShowMsg(29);
+            ShowMsg(Msg::WrongFlow);
             return;
         }
         AuditDocument();
     });
     bind(act.FormShenHeRe, [this] {
         if (masterValue(QStringLiteral("State")).toString().trimmed() != kAudited) {
-            ShowMsg(29);
+            ShowMsg(Msg::WrongFlow);
             return;
         }
         if (!checkRight(Power && Power->ShenHeYN))
@@ -187,7 +187,7 @@ void TBFrmMulDataSetForm::InitForm()
         openModels();
     } catch (const DbError &e) {
         showFailure(e.message());
-        ShowMsg(28);
+        ShowMsg(Msg::LoadFailed);
     }
     SetBrowseMode(true);
     ReloadGridLayout();
@@ -377,7 +377,7 @@ void TBFrmMulDataSetForm::EditDocument()
     if (!CheckDocumentDate(date))
         return;
     if (masterValue(QStringLiteral("ShenHe")).toInt() != 0) {
-        ShowMsg(14);
+        ShowMsg(Msg::AuditedNoEdit);
         return;
     }
     if (!Power || !Power->EditYN)
@@ -448,7 +448,7 @@ bool TBFrmMulDataSetForm::CheckBeforeSave()
         if (!isRemoved(row))
             ++lines;
     if (lines == 0) {
-        ShowMsg(7);
+        ShowMsg(Msg::EnterDataFirst);
         return false;
     }
     DataGrid->setUpdatesEnabled(false);
@@ -457,7 +457,7 @@ bool TBFrmMulDataSetForm::CheckBeforeSave()
         if (isRemoved(row))
             continue;
         if (DetailQuery->fieldIndex(QStringLiteral("Qty")) >= 0 && lineValue(row, QStringLiteral("Qty")).toDouble() == 0) {
-            ShowMsg(3);
+            ShowMsg(Msg::QtyEmpty);
             ok = CheckLine(row);
         }
     }
@@ -485,7 +485,7 @@ bool TBFrmMulDataSetForm::SaveDocument()
         local.commit();
     } catch (const DbError &e) {
         showFailure(e.message());
-        ShowMsg(24);
+        ShowMsg(Msg::Failed);
         return false;
     }
     const DocumentEngine::SaveOutcome r =
@@ -514,26 +514,26 @@ void TBFrmMulDataSetForm::AuditDocument()
     const QString state = masterValue(QStringLiteral("State")).toString().trimmed();
     if (state != kNotAudited && state != kUnaudited)
         return;
-    if (ShowMsg(20) != Prompter::Ok)
+    if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok)
         return;
     try {
         m_engine->audit(SNO, false, pub().UserName, pub().Actions.shenHe);
     } catch (const DbError &e) {
         showFailure(e.message());
-        ShowMsg(24);
+        ShowMsg(Msg::Failed);
     }
     ReopenLocal();
 }
 
 void TBFrmMulDataSetForm::UnauditDocument()
 {
-    if (ShowMsg(20) != Prompter::Ok)
+    if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok)
         return;
     try {
         m_engine->audit(SNO, true, pub().UserName, pub().Actions.reShenHe);
     } catch (const DbError &e) {
         showFailure(e.message());
-        ShowMsg(24);
+        ShowMsg(Msg::Failed);
     }
     ReopenLocal();
 }
@@ -546,19 +546,19 @@ void TBFrmMulDataSetForm::DeleteDocument()
         return;
     const QString state = masterValue(QStringLiteral("State")).toString().trimmed();
     if (state != kNotAudited && state != kUnaudited) {
-        ShowMsg(29);
+        ShowMsg(Msg::WrongFlow);
         return;
     }
     const QDate date = QDate::fromString(masterValue(QStringLiteral("SDate")).toString().left(10), Qt::ISODate);
     if (!CheckDocumentDate(date))
         return;
-    if (ShowMsg(20) != Prompter::Ok)
+    if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok)
         return;
     try {
         m_engine->remove(SNO, pub().UserName, pub().Actions.remove);
     } catch (const DbError &e) {
         showFailure(e.message());
-        ShowMsg(24);
+        ShowMsg(Msg::Failed);
         return;
     }
     SNO.clear();
@@ -576,7 +576,7 @@ void TBFrmMulDataSetForm::LoadDocument()
             m_engine->load(SNO);
     } catch (const DbError &e) {
         showFailure(e.message());
-        ShowMsg(28);
+        ShowMsg(Msg::LoadFailed);
     }
     ReopenLocal();
 }
@@ -591,24 +591,6 @@ QString TBFrmMulDataSetForm::FindSNO(int kind)
         showFailure(e.message());
         return {};
     }
-}
-
-bool TBFrmMulDataSetForm::CheckAccDate(const QDate &date)
-{
-    if (date.isValid() && date <= pub().FinanceClosedTo) {
-        ShowMsg(12);
-        return false;
-    }
-    return true;
-}
-
-bool TBFrmMulDataSetForm::CheckStockDate(const QDate &date)
-{
-    if (date.isValid() && date <= pub().StockClosedTo) {
-        ShowMsg(12);
-        return false;
-    }
-    return true;
 }
 
 void TBFrmMulDataSetForm::DoPrint()

@@ -60,8 +60,6 @@ public:
 
     void SetSNO(const QString &number) { SNO = number; }
     QString FindSNO(int kind);
-    bool CheckAccDate(const QDate &date);
-    bool CheckStockDate(const QDate &date);
 
     // Header and line values of the work copy.
     QVariant masterValue(const QString &field) const;
@@ -84,7 +82,7 @@ public:
 protected:
     bool previewKey(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
-    void showFailure(const QString &text);
+    void showFailure(const QString &text) override;
     void refreshSums();
     void showState();
     bool isRemoved(int row) const;

@@ -85,6 +85,7 @@ QWidget *TBFrmMulFieldBDForm::addField(const QString &label, const QString &fiel
     const int n = int(m_fields.size());
     m_fieldGrid->addWidget(l, n / 2, (n % 2) * 2, Qt::AlignRight);
     m_fieldGrid->addWidget(editor, n / 2, (n % 2) * 2 + 1);
+    editor->setProperty("field", field);
     m_fields.append({field, editor});
     if (MDataSet && MDataSet->fieldIndex(field) >= 0)
         Mapper->addMapping(editor, MDataSet->fieldIndex(field));
@@ -116,9 +117,7 @@ void TBFrmMulFieldBDForm::InitForm()
         MDataSet->setOrder(SqlOrder);
         MDataSet->select();
     } catch (const DbError &e) {
-        ShowMsg(28);
-        StatusLabel->setText(e.message());
-        StatusLabel->show();
+        showDbError(e, Msg::LoadFailed);
         delete MDataSet;
         MDataSet = nullptr;
         return;
@@ -258,9 +257,7 @@ void TBFrmMulFieldBDForm::FindRecord()
             MDataSet->setFilter(SqlWhere, SqlParams);
         MDataSet->select();
     } catch (const DbError &e) {
-        ShowMsg(28);
-        StatusLabel->setText(e.message());
-        StatusLabel->show();
+        showDbError(e, Msg::LoadFailed);
         return;
     }
     Mapper->toFirst();
@@ -317,9 +314,7 @@ void TBFrmMulFieldBDForm::moveTo(int where)
         if (!v.isNull())
             findKey(v);
     } catch (const DbError &e) {
-        ShowMsg(28);
-        StatusLabel->setText(e.message());
-        StatusLabel->show();
+        showDbError(e, Msg::LoadFailed);
     }
 }
 
@@ -366,15 +361,6 @@ void TBFrmMulFieldBDForm::DeleteRecord()
     Mapper->setCurrentIndex(std::min(row, MDataSet->rowCount() - 1));
 }
 
-bool TBFrmMulFieldBDForm::CheckAccDate(const QDate &date)
-{
-    if (date.isValid() && date <= pub().FinanceClosedTo) {
-        ShowMsg(12);
-        return false;
-    }
-    return true;
-}
-
 bool TBFrmMulFieldBDForm::CheckAccDate(const QString &isoDate)
 {
     return CheckAccDate(QDate::fromString(isoDate.trimmed().left(10), Qt::ISODate));
@@ -384,8 +370,8 @@ void TBFrmMulFieldBDForm::showRefusal(const ServerTableModel::SaveResult &r)
 {
     if (r.row >= 0)
         Mapper->setCurrentIndex(r.row);
-    if (r.message != 0)
-        ShowMsg(r.message);
+    if (r.message)
+        ShowMsg(*r.message);
     else
         prompter().message(QStringLiteral("温馨提示"), r.text, Prompter::Icon::Information, Prompter::Buttons::Ok);
     if (!r.text.isEmpty()) {
@@ -425,6 +411,16 @@ void TBFrmMulFieldBDForm::AddReport()
     if (!checkRight(Power && Power->ControlYN))
         return;
     host().DesignFormReport(FormID, MDataSet, 1);
+}
+
+} // namespace modista
+
+namespace modista {
+
+void TBFrmMulFieldBDForm::showFailure(const QString &text)
+{
+    StatusLabel->setText(text);
+    StatusLabel->show();
 }
 
 } // namespace modista

@@ -16,6 +16,7 @@ namespace modista {
 class TBFrmMulFieldBDForm : public TBaseForm {
     Q_OBJECT
 public:
+    void showFailure(const QString &text) override;
     explicit TBFrmMulFieldBDForm(ModuleHost &host, QWidget *parent = nullptr);
     ~TBFrmMulFieldBDForm() override;
 
@@ -41,7 +42,7 @@ public:
     bool isBrowsing() const { return m_browse; }
     // A record dated on or before the finance closing date is frozen:
     // message 12 and false. The text form reads YYYY-MM-DD.
-    bool CheckAccDate(const QDate &date);
+    using TBaseForm::CheckAccDate;
     bool CheckAccDate(const QString &isoDate);
 
     // Virtual operations, in the order module forms override them.

@@ -107,7 +107,7 @@ public:
     // Shown as a dialog for the pick protocol; returns Picked.
     bool execPick();
     // What the failure panel shows, for the caller's own statements.
-    void showFailure(const QString &text);
+    void showFailure(const QString &text) override;
 
 protected:
     bool previewKey(QKeyEvent *e) override;

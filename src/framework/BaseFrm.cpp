@@ -202,10 +202,67 @@ void TBaseForm::enable(QAction *a, bool on)
     a->setEnabled(on && m_bound.contains(a));
 }
 
+void TBaseForm::showRule(const RuleError &e)
+{
+    if (!e.detail().isEmpty())
+        showFailure(e.detail());
+    ShowMsg(e.msg());
+    if (e.field().isEmpty())
+        return;
+    // editors are named after their field, or carry it as a property
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (w->objectName().compare(e.field(), Qt::CaseInsensitive) == 0
+            || w->property("field").toString().compare(e.field(), Qt::CaseInsensitive) == 0) {
+            w->setFocus();
+            return;
+        }
+    }
+}
+
+void TBaseForm::showDbError(const DbError &e, Msg onDbError)
+{
+    showFailure(e.message());
+    ShowMsg(onDbError);
+}
+
+bool TBaseForm::guarded(const std::function<void()> &work, Msg onDbError)
+{
+    try {
+        work();
+        return true;
+    } catch (const RuleError &e) {
+        showRule(e);
+    } catch (const DbError &e) {
+        showDbError(e, onDbError);
+    }
+    return false;
+}
+
+static bool openPeriod(TBaseForm &form, const QDate &date, const std::function<QDate()> &closedTo)
+{
+    bool open = true;
+    // a server that cannot say refuses the change rather than risk a closed month
+    if (!form.guarded([&] { open = !date.isValid() || date > closedTo(); }))
+        return false;
+    if (!open)
+        ShowMsg(Msg::PeriodClosed);
+    return open;
+}
+
+bool TBaseForm::CheckAccDate(const QDate &date)
+{
+    return openPeriod(*this, date, [this] { return pub().FinanceClosedTo(); });
+}
+
+bool TBaseForm::CheckStockDate(const QDate &date)
+{
+    return openPeriod(*this, date, [this] { return pub().StockClosedTo(); });
+}
+
 bool TBaseForm::checkRight(bool flag) const
 {
     if (!flag)
-        ShowMsg(0);
+        ShowMsg(Msg::NoRight);
     return flag;
 }
 
@@ -273,7 +330,7 @@ QString TBaseForm::GetNewSNO()
 {
     const NumberResult r = nextDocumentNumber(db(), *Info, pub().WorkDate);
     if (r.message)
-        ShowMsg(r.message);
+        ShowMsg(*r.message);
     return r.number;
 }
 
@@ -309,7 +366,7 @@ void TBaseForm::WriteUseLog(const QString &action, const QString &sno)
     try {
         pub().WriteUseLog(action, Info && !Info->FormID.isEmpty() ? Info->FormID : FormID, sno);
     } catch (const DbError &) {
-        ShowMsg(24);
+        ShowMsg(Msg::Failed);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include "Database.h"
 #include "FormInfo.h"
+#include "MessageCatalogue.h"
 #include "ModuleHost.h"
 
 #include <QHash>
@@ -81,6 +83,20 @@ public:
     void enable(QAction *a, bool on);
     // Checks a right and shows message 0 when it is missing.
     bool checkRight(bool flag) const;
+    // The one way a form reports trouble: a rule's refusal shows its message
+    // and puts the cursor on the field it names; a database error shows its
+    // words where the form keeps them and `onDbError`.
+    void showRule(const RuleError &e);
+    void showDbError(const DbError &e, Msg onDbError = Msg::Failed);
+    // Runs work from a slot: refusals and database errors are shown, never
+    // thrown on into the event loop. False when the work did not finish.
+    bool guarded(const std::function<void()> &work, Msg onDbError = Msg::Failed);
+    // True when the date is after the finance or stock closing date, else
+    // message 12.
+    bool CheckAccDate(const QDate &date);
+    bool CheckStockDate(const QDate &date);
+    // Where the form shows a failure's details (the server's words).
+    virtual void showFailure(const QString &text) { Q_UNUSED(text) }
     QStringList reportNames() const;
     QStringList reportValues() const;
     void setReportVar(int index, const QString &name, const QString &value);

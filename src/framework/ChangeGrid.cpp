@@ -331,7 +331,7 @@ void TChangeGridForm::LoadGridRows(const QString &formId, const QString &gridNam
             BoxGrid->addItem(gridName);
         BoxGrid->setCurrentText(gridName);
     } catch (const DbError &) {
-        ShowMsg(28);
+        ShowMsg(Msg::LoadFailed);
     }
     m_model->reload();
 }
@@ -376,7 +376,7 @@ void TChangeGridForm::save()
     try {
         m_work.save(m_db);
     } catch (const DbError &) {
-        ShowMsg(24);
+        ShowMsg(Msg::Failed);
         return;
     }
     m_saved = true;
@@ -392,7 +392,7 @@ void TChangeGridForm::chooseForm(const QString &formId)
     try {
         names = GridLayoutWork::gridNames(m_db, formId);
     } catch (const DbError &) {
-        ShowMsg(28);
+        ShowMsg(Msg::LoadFailed);
         return;
     }
     if (names.isEmpty())

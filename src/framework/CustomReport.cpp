@@ -81,7 +81,7 @@ TCustomReportForm::TCustomReportForm(Database &db, QWidget *parent)
         try {
             LoadTemplates(id);
         } catch (const DbError &) {
-            ShowMsg(28);
+            ShowMsg(Msg::LoadFailed);
         }
     });
 }
@@ -165,7 +165,7 @@ void TCustomReportForm::BtnOKClick()
         m_store.setDefault(rid);
         reload();
     } catch (const DbError &) {
-        ShowMsg(24);
+        ShowMsg(Msg::Failed);
     }
 }
 
@@ -175,18 +175,18 @@ void TCustomReportForm::BtnCutClick()
     if (!i.isValid())
         return;
     if (m_model->index(i.row(), 0).data(kUsedRole).toBool()) {
-        ShowMsg(15);
+        ShowMsg(Msg::DefaultTemplateKept);
         return;
     }
-    if (ShowMsg(20) != Prompter::Ok)
+    if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok)
         return;
     try {
         // someone may have made it the default meanwhile
         if (m_store.remove(currentRid()) == ReportStore::DeleteResult::IsDefault)
-            ShowMsg(15);
+            ShowMsg(Msg::DefaultTemplateKept);
         reload();
     } catch (const DbError &) {
-        ShowMsg(24);
+        ShowMsg(Msg::Failed);
     }
 }
 
@@ -207,7 +207,7 @@ void TCustomReportForm::BtnExportClick()
         if (!m_store.exportTo(currentRid(), file, &error))
             prompter().message(QStringLiteral("失败告示"), error, Prompter::Icon::Error, Prompter::Buttons::Ok);
     } catch (const DbError &) {
-        ShowMsg(28);
+        ShowMsg(Msg::LoadFailed);
     }
 }
 
@@ -241,7 +241,7 @@ void TCustomReportForm::BtnImportClick()
             return;
         }
     } catch (const DbError &) {
-        ShowMsg(24);
+        ShowMsg(Msg::Failed);
     }
 }
 

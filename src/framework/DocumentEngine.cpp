@@ -189,7 +189,7 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                                   {m_info.FormID});
                     const NumberResult r = nextDocumentNumber(m_server, m_info, workDate);
                     if (r.message) {
-                        out.message = r.message;
+                        out.message = *r.message;
                         throw DbError(QStringLiteral("单号无法生成"));
                     }
                     number = r.number;
@@ -228,8 +228,6 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
             },
             5, isNumberClash);
     } catch (const DbError &e) {
-        if (!out.message)
-            out.message = 24;
         out.error = e.message();
         out.sno.clear();
         return out;

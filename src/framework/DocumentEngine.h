@@ -1,5 +1,6 @@
 #pragma once
 #include "FormInfo.h"
+#include "MessageCatalogue.h"
 
 #include <QDate>
 #include <QHash>
@@ -49,7 +50,7 @@ public:
     struct SaveOutcome {
         bool ok = false;
         QString sno;
-        int message = 0; // catalogue message to show on failure (4, 5, 24)
+        Msg message = Msg::Failed; // shown on failure
         QString error;
     };
     // Writes the work copy to the server. A new document gets its number

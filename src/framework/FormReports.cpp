@@ -238,7 +238,7 @@ void PrintDesk::preview(const QString &formId, QAbstractItemModel *data, const Q
     try {
         r = loadFormReport(m_pub.BaseDB(), formId, data, m_pub.ShowPrices);
     } catch (const DbError &) {
-        ShowMsg(28);
+        ShowMsg(Msg::LoadFailed);
         return;
     }
     if (!r.problem.isEmpty())
@@ -272,7 +272,7 @@ void PrintDesk::design(const QString &formId, QAbstractItemModel *data, int mode
         saver.emplace(m_pub.BaseDB(), formId, mode);
         r = loadFormReport(m_pub.BaseDB(), formId, data, m_pub.ShowPrices);
     } catch (const DbError &) {
-        ShowMsg(28);
+        ShowMsg(Msg::LoadFailed);
         return;
     }
     if (!r.problem.isEmpty())
@@ -309,7 +309,7 @@ void PrintDesk::manage(const QString &formId)
     try {
         f->LoadTemplates(formId);
     } catch (const DbError &) {
-        ShowMsg(28);
+        ShowMsg(Msg::LoadFailed);
         return;
     }
     f->exec();

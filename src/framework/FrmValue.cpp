@@ -159,7 +159,7 @@ void TFormValueForm::LoadFormRow(const QString &formId)
         m_row = loadFormSettings(db(), formId);
     } catch (const DbError &) {
         m_row.reset();
-        ShowMsg(28);
+        ShowMsg(Msg::LoadFailed);
     }
     BoxLeiXing->clear();
     try {
@@ -231,12 +231,12 @@ void TFormValueForm::FileSaveExecute()
     try {
         saveFormSettings(db(), r);
     } catch (const DbError &) {
-        ShowMsg(24);
+        ShowMsg(Msg::Failed);
         return;
     }
     m_row = r;
     SetBrowseMode(true);
-    ShowMsg(23);
+    ShowMsg(Msg::Done);
 }
 
 void TFormValueForm::execModal()

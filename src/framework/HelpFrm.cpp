@@ -169,7 +169,7 @@ void THelpForm::initialise()
         while (q.next())
             rows.append({q.value(0).toString(), q.value(1).toString()});
     } catch (const DbError &) {
-        ShowMsg(28);
+        ShowMsg(Msg::LoadFailed);
     }
     m_codes.clear();
     StyleBox->clear();
@@ -189,13 +189,13 @@ void THelpForm::ListTopics(const QString &code)
     // a scrollable query: the model reads it in batches as the list scrolls
     QSqlQuery q(m_pub.BaseDB().handle());
     if (!q.prepare(tq.sql)) {
-        ShowMsg(28);
+        ShowMsg(Msg::LoadFailed);
         return;
     }
     for (const QString &v : tq.values)
         q.addBindValue(v);
     if (!q.exec()) {
-        ShowMsg(28);
+        ShowMsg(Msg::LoadFailed);
         return;
     }
     m_topics->setQuery(std::move(q));

@@ -54,12 +54,12 @@ NumberResult nextDocumentNumber(Database &db, const TFormInfo &info, const QDate
     bool ok = false;
     const qlonglong n = tail.toLongLong(&ok);
     if (!ok || tail.isEmpty()) {
-        r.message = 4;
+        r.message = Msg::NumberSeriesEnded;
         return r;
     }
     const QString next = QString::number(n + 1);
     if (next.size() > info.XNOLength) {
-        r.message = 5;
+        r.message = Msg::NumberTooLong;
         return r;
     }
     r.number = stem + pad(next, info.XNOLength);

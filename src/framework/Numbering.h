@@ -1,6 +1,8 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <optional>
+#include "MessageCatalogue.h"
 
 namespace modista {
 
@@ -9,7 +11,7 @@ class TFormInfo;
 
 struct NumberResult {
     QString number;  // empty when none could be made
-    int message = 0; // 4: cannot continue the series, 5: too long
+    std::optional<Msg> message; // the series cannot go on, or the number is too long
 };
 
 // The next document number of a form from its numbering columns: style 1

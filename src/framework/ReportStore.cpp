@@ -261,7 +261,7 @@ bool TemplateSaver::saveNew(const QByteArray &report)
             return true;
         }
     } catch (const DbError &) {
-        ShowMsg(24);
+        ShowMsg(Msg::Failed);
         return false;
     }
 }
@@ -280,10 +280,10 @@ bool TemplateSaver::saveOver(const QByteArray &report)
                 return true;
             }
         }
-        ShowMsg(24);
+        ShowMsg(Msg::Failed);
         return false;
     } catch (const DbError &) {
-        ShowMsg(24);
+        ShowMsg(Msg::Failed);
         return false;
     }
 }

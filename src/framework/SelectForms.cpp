@@ -332,7 +332,7 @@ bool runPicker(TMyPubClass &pub, TSelectBaseForm &form, const QString &table, co
         form.setTable(table);
         form.applySettings(settingsId, pub.LanguageFile);
     } catch (const DbError &) {
-        ShowMsg(28);
+        ShowMsg(Msg::LoadFailed);
         return false;
     }
     form.exec();

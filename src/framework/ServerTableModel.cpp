@@ -650,7 +650,7 @@ ServerTableModel::SaveResult ServerTableModel::checkRows() const
                 SaveResult res;
                 res.ok = false;
                 // a key that is itself a name asks for the name
-                res.message = m_columns.at(c).name.endsWith(QLatin1String("name"), Qt::CaseInsensitive) ? 1 : 9;
+                res.message = m_columns.at(c).name.endsWith(QLatin1String("name"), Qt::CaseInsensitive) ? Msg::NameEmpty : Msg::CodeEmpty;
                 res.row = r;
                 res.column = c;
                 return res;
@@ -660,7 +660,7 @@ ServerTableModel::SaveResult ServerTableModel::checkRows() const
             && row.values.at(nameCol).toString().trimmed().isEmpty()) {
             SaveResult res;
             res.ok = false;
-            res.message = 1;
+            res.message = Msg::NameEmpty;
             res.row = r;
             res.column = nameCol;
             return res;
@@ -707,7 +707,7 @@ QString ServerTableModel::keyCondition(const QVector<QVariant> &values, QVariant
 
 void ServerTableModel::writeAll()
 {
-    auto refuse = [](int message, int row, int column, const QString &text = {}) {
+    auto refuse = [](std::optional<Msg> message, int row, int column, const QString &text = {}) {
         SaveResult r;
         r.ok = false;
         r.message = message;
@@ -745,7 +745,7 @@ void ServerTableModel::writeAll()
             if (e.retryable())
                 throw;
             if (e.kind() == DbError::Kind::UniqueViolation)
-                refuse(6, r, m_codeColumns.value(0, -1));
+                refuse(Msg::AlreadyExists, r, m_codeColumns.value(0, -1));
             const QString msg = e.message().toLower();
             int col = -1;
             for (int c = 0; c < m_columns.size(); ++c)
@@ -760,7 +760,7 @@ void ServerTableModel::writeAll()
                 why = col >= 0 ? QStringLiteral("“%1”不能为空。").arg(fieldTitle(col)) : QStringLiteral("有必填内容为空。");
             else
                 why = QStringLiteral("服务器拒绝保存：") + e.message();
-            refuse(0, r, col, QStringLiteral("第 %1 行：%2").arg(r + 1).arg(why));
+            refuse(std::nullopt, r, col, QStringLiteral("第 %1 行：%2").arg(r + 1).arg(why));
         }
         return 0;
     };
@@ -779,7 +779,7 @@ void ServerTableModel::writeAll()
         } catch (const DbError &e) {
             if (e.retryable())
                 throw;
-            refuse(18, -1, -1, e.message());
+            refuse(Msg::DeleteFailedInUse, -1, -1, e.message());
         }
     }
     for (int r = 0; r < m_rows.size(); ++r) {
@@ -787,7 +787,7 @@ void ServerTableModel::writeAll()
         if (row.inserted || row.values == row.original)
             continue;
         if (!m_codeColumns.isEmpty() && codeChanged(row) && duplicate(row, true))
-            refuse(6, r, m_codeColumns.first());
+            refuse(Msg::AlreadyExists, r, m_codeColumns.first());
         QStringList sets;
         QVariantList params;
         for (int c = 0; c < m_columns.size(); ++c) {
@@ -800,14 +800,14 @@ void ServerTableModel::writeAll()
         if (execRow(QStringLiteral("update %1 set %2 where %3").arg(m_table, sets.join(QLatin1Char(',')), where),
                     params, r)
             == 0)
-            refuse(0, r, -1, QStringLiteral("第 %1 行已被其他用户修改或删除，请放弃后刷新再改。").arg(r + 1));
+            refuse(std::nullopt, r, -1, QStringLiteral("第 %1 行已被其他用户修改或删除，请放弃后刷新再改。").arg(r + 1));
     }
     for (int r = 0; r < m_rows.size(); ++r) {
         const Row &row = m_rows.at(r);
         if (!row.inserted)
             continue;
         if (!m_codeColumns.isEmpty() && duplicate(row, false))
-            refuse(6, r, m_codeColumns.first());
+            refuse(Msg::AlreadyExists, r, m_codeColumns.first());
         QStringList cols, marks;
         QVariantList params;
         for (int c = 0; c < m_columns.size(); ++c) {
@@ -850,7 +850,7 @@ ServerTableModel::SaveResult ServerTableModel::submitAll()
         return r.result;
     } catch (const DbError &e) {
         res.ok = false;
-        res.message = e.kind() == DbError::Kind::UniqueViolation ? 6 : 24;
+        res.message = e.kind() == DbError::Kind::UniqueViolation ? Msg::AlreadyExists : Msg::Failed;
         res.text = e.message();
         return res;
     }

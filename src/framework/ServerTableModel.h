@@ -1,5 +1,8 @@
 #pragma once
+#include "MessageCatalogue.h"
+
 #include <QAbstractTableModel>
+#include <optional>
 #include <QHash>
 #include <QMap>
 #include <QStringList>
@@ -28,7 +31,7 @@ public:
 
     struct SaveResult {
         bool ok = true;
-        int message = 0; // catalogue message to show, or 0
+        std::optional<Msg> message; // catalogue message to show
         QString text;    // a message outside the catalogue, or the server's words
         int row = -1;    // the row at fault, when there is one
         int column = -1;

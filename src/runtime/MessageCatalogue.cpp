@@ -85,9 +85,20 @@ const CatalogueMessage *findMessage(int code)
     return nullptr;
 }
 
-int ShowMsg(int code)
+QString messageText(Msg msg)
 {
-    const CatalogueMessage *m = findMessage(code);
+    const CatalogueMessage *m = findMessage(msg);
+    return m ? QString::fromUtf8(m->text) : QString();
+}
+
+RuleError::RuleError(Msg msg, QString field, QString detail)
+    : std::runtime_error(messageText(msg).toStdString()), m_msg(msg), m_field(std::move(field)), m_detail(std::move(detail))
+{
+}
+
+int ShowMsg(Msg msg)
+{
+    const CatalogueMessage *m = findMessage(msg);
     if (!m)
         return 0;
     const QString caption = QString::fromUtf8(m->caption);

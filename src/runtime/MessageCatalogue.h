@@ -1,7 +1,76 @@
 #pragma once
 #include <QString>
+#include <stdexcept>
 
 namespace modista {
+
+// The catalogue's messages by what they say; the numbers are the catalogue's
+// own, which the language file and the operation log also use.
+enum class Msg : int {
+    ReLogin = -6,
+    OldNumberExists = -5,
+    ServerUnreachable = -4,
+    OldNumberEmpty = -2,
+    TypeEmpty = -1,
+    NoRight = 0,
+    NameEmpty = 1,
+    NumberEmpty = 2,
+    QtyEmpty = 3,
+    NumberSeriesEnded = 4,
+    NumberTooLong = 5,
+    AlreadyExists = 6,
+    EnterDataFirst = 7,
+    NotFound = 8,
+    CodeEmpty = 9,
+    CustomerEmpty = 10,
+    FactoryEmpty = 11,
+    PeriodClosed = 12,
+    SaveFirst = 13,
+    AuditedNoEdit = 14,
+    DefaultTemplateKept = 15,
+    AccountItemEmpty = 16,
+    AmountEmpty = 17,
+    DeleteFailedInUse = 18,
+    ConfirmForce = 19,
+    ConfirmContinue = 20,
+    SaveChanges = 21,
+    Done = 23,
+    Failed = 24,
+    NotEditableHere = 25,
+    PostedNoChange = 26,
+    NotEditableHereReload = 27,
+    LoadFailed = 28,
+    WrongFlow = 29,
+    OverHandedOn = 30,
+    EnterAmount = 31,
+    ChooseSettlingParty = 32,
+    SameAccount = 33,
+    AccountEmpty = 34,
+    ChooseWarehouse = 35,
+    PeriodAlreadyClosed = 36,
+    ProductionLayoutIncomplete = 37,
+    LoginInvalid = 49,
+    OldPasswordWrong = 50,
+    NewPasswordsDiffer = 51,
+    ConfirmStart = 53,
+    ConfirmUnstart = 54,
+    CutoffTooEarly = 55,
+    DocumentsAfterCutoff = 56,
+    ChooseType = 57,
+    ChooseWarehouseOrPeriod = 58,
+    SixLinesUsed = 59,
+    AdminHasAllRights = 60,
+    NoUserChosen = 61,
+    DefaultDataKept = 62,
+    AmountMissing = 63,
+    AmountMissingToo = 64,
+    SetSizePositionsFirst = 65,
+    LayNumberEmpty = 66,
+    SizeListEmpty = 67,
+    LayNumberExists = 68,
+    ConfirmNoAutoPrint = 101,
+    PrintedSaveFirst = 102,
+};
 
 struct CatalogueMessage {
     int code;
@@ -12,10 +81,26 @@ struct CatalogueMessage {
 
 // nullptr for a number the catalogue does not hold.
 const CatalogueMessage *findMessage(int code);
+inline const CatalogueMessage *findMessage(Msg m) { return findMessage(static_cast<int>(m)); }
+QString messageText(Msg m);
 
-// Shows catalogue message `code` through the prompter. Q and C messages
-// return the button (1 OK, 2 Cancel, 6 Yes, 7 No); the others return 0, and
-// so does a number outside the catalogue, which shows nothing.
-int ShowMsg(int code);
+// Shows a catalogue message through the prompter. Q and C messages return
+// the button (1 OK, 2 Cancel, 6 Yes, 7 No); the others return 0.
+int ShowMsg(Msg m);
+
+// A business rule's refusal: the message to show and, where one field is
+// to blame, that field, so the form can put the cursor on it. `detail`
+// adds what the catalogue text cannot say (a row, a name).
+class RuleError : public std::runtime_error {
+public:
+    explicit RuleError(Msg msg, QString field = {}, QString detail = {});
+    Msg msg() const { return m_msg; }
+    QString field() const { return m_field; }
+    QString detail() const { return m_detail; }
+
+private:
+    Msg m_msg;
+    QString m_field, m_detail;
+};
 
 } // namespace modista

@@ -11,7 +11,7 @@ TPubClass::TPubClass(const ServerConfig &config, const QString &appFolder)
 {
     AppFolder = withTrailingSlash(appFolder);
     if (!m_db->open()) {
-        ShowMsg(-4);
+        ShowMsg(Msg::ServerUnreachable);
         return;
     }
     openLocal();
@@ -71,7 +71,6 @@ bool TPubClass::login(const QString &userId, const QString &password)
     UserGrade = q.value(4).toInt();
     ShowPrices = q.value(5).toInt() != 0;
     MayGrant = q.value(6).toInt() != 0;
-    readClosingDates();
     return true;
 }
 
@@ -82,10 +81,14 @@ static QDate maxDate(Database &db, const QString &table)
     return d.isValid() ? d : defaultClosingDate();
 }
 
-void TPubClass::readClosingDates()
+QDate TPubClass::StockClosedTo()
 {
-    StockClosedTo = maxDate(*m_db, QStringLiteral("StockMateJZSNO"));
-    FinanceClosedTo = maxDate(*m_db, QStringLiteral("Acc_JZSNO"));
+    return maxDate(*m_db, QStringLiteral("StockMateJZSNO"));
+}
+
+QDate TPubClass::FinanceClosedTo()
+{
+    return maxDate(*m_db, QStringLiteral("Acc_JZSNO"));
 }
 
 void TPubClass::WriteUseLog(const QString &action, const QString &formId, const QString &sno)

@@ -28,10 +28,14 @@ public:
     bool localConnected() const { return m_local && m_local->isOpen(); }
     ProcedureRegistry &procedures() { return m_procs; }
 
-    // Checks a login; on success sets the user values and the two closing
-    // dates (the caller asks for the working date).
+    // Checks a login; on success sets the user values (the caller asks for
+    // the working date).
     bool login(const QString &userId, const QString &password);
-    void readClosingDates();
+    // The closing dates as the server has them at this moment, so a month
+    // closed or reopened on any workstation counts at once; never a copy a
+    // form could write. A null maximum gives the default date.
+    QDate StockClosedTo();
+    QDate FinanceClosedTo();
     // Appends to the operation log; a failure is not the user's problem here.
     void WriteUseLog(const QString &action, const QString &formId, const QString &sno = {});
 
@@ -39,7 +43,6 @@ public:
     int UserGrade = 0, UserKind = 0;
     bool ShowPrices = false, MayGrant = false;
     QDate WorkDate = QDate::currentDate();
-    QDate StockClosedTo, FinanceClosedTo;
 
     QString AppFolder, ShareFolder, PicturesFolder, EDPicturesFolder, LanguageFile;
     QString LanguageCode = QStringLiteral("CN");

@@ -97,6 +97,12 @@ void FillComboBox(Database &db, const QString &sql, QComboBox *combo, const QVar
         combo->addItem(q.value(0).toString());
 }
 
+void FillComboBox(QComboBox *combo, const QStringList &items)
+{
+    combo->clear();
+    combo->addItems(items);
+}
+
 void FillListBox(Database &db, const QString &sql, QListWidget *list, const QVariantList &params)
 {
     QSqlQuery q = db.exec(sql, params);

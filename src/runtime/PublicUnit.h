@@ -28,6 +28,7 @@ int NextSerial(Database &db, const QString &table, const QString &column, const 
 // Fills a list from the first column of a query; the statement is the
 // caller's constant text, values are bound.
 void FillComboBox(Database &db, const QString &sql, QComboBox *combo, const QVariantList &params = {});
+void FillComboBox(QComboBox *combo, const QStringList &items);
 void FillListBox(Database &db, const QString &sql, QListWidget *list, const QVariantList &params = {});
 
 struct StatusWords {

@@ -104,7 +104,7 @@ QDate askWorkDate()
 void TEnterForm::doLogin()
 {
     if (!m_pub.login(m_user->text(), m_password->text())) {
-        ShowMsg(49);
+        ShowMsg(Msg::LoginInvalid);
         m_user->setFocus();
         return;
     }

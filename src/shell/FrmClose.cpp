@@ -53,10 +53,10 @@ void TCloseForm::backupFirst()
     const bool ok = backupDatabase(m_pub.BaseDB(), file, &error);
     QApplication::restoreOverrideCursor();
     if (ok) {
-        ShowMsg(23);
+        ShowMsg(Msg::Done);
         done(9);
     } else {
-        ShowMsg(24);
+        ShowMsg(Msg::Failed);
     }
 }
 

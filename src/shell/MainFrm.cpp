@@ -280,7 +280,7 @@ bool TMainForm::CheckRightByName(const QString &caption)
         m_currentFormId = q.value(0).toString().trimmed();
         return true;
     }
-    ShowMsg(0);
+    ShowMsg(Msg::NoRight);
     return false;
 }
 
@@ -293,7 +293,7 @@ bool TMainForm::CheckRightByID(const QString &formId)
         DispatchForm();
         return true;
     }
-    ShowMsg(0);
+    ShowMsg(Msg::NoRight);
     return false;
 }
 
@@ -437,7 +437,7 @@ void TMainForm::ShowDForm(const QString &caption)
 
 bool TMainForm::RestoreDatabase(const QString &fileName)
 {
-    if (ShowMsg(20) != Prompter::Ok)
+    if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok)
         return false;
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -445,7 +445,7 @@ bool TMainForm::RestoreDatabase(const QString &fileName)
     QApplication::restoreOverrideCursor();
     if (!m_pub.BaseDB().isOpen())
         m_pub.BaseDB().open();
-    ShowMsg(ok ? 23 : 24);
+    ShowMsg(ok ? Msg::Done : Msg::Failed);
     if (ok)
         loadCompanyInfo();
     else

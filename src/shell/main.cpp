@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     if (!CheckServerDatabase(config, appFolder)) {
         startSetupProgram(appFolder);
         splash.close();
-        ShowMsg(-6);
+        ShowMsg(Msg::ReLogin);
         return 1;
     }
     const QString skin = loadSkin(appFolder);

@@ -29,7 +29,7 @@ public:
     {
         asked << formId;
         if (!allow)
-            ShowMsg(0);
+            ShowMsg(Msg::NoRight);
         return allow;
     }
     void FindTab(const QString &caption) override { tabs << caption; }

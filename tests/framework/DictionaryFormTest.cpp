@@ -410,7 +410,7 @@ TEST_P(DictionaryFormTest, TablesNumberedByTheServerCheckTheCodeTheFormNames)
         m.setValue(row, "Name", "二");
         const ServerTableModel::SaveResult r = m.submitAll();
         EXPECT_EQ(r.ok, c.message == 0);
-        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.message ? static_cast<int>(*r.message) : 0, c.message);
         EXPECT_EQ(count("select count(*) from TmpItems"), before + (c.message == 0 ? 1 : 0));
     }
     EXPECT_EQ(count("select count(distinct ID) from TmpItems"), 3) << "the server numbered each row";
@@ -508,7 +508,7 @@ TEST_P(RecordFormTest, EditAndDeleteNeedTheEditRight)
 
 TEST_P(RecordFormTest, FinanceClosingDateFreezesRecords)
 {
-    pub->FinanceClosedTo = QDate(2024, 4, 30);
+    pub->BaseDB().exec("insert into Acc_JZSNO (SNO, Dt1, Dt2) values ('2024-04', '2024-04-01', '2024-04-30')");
     struct Case {
         const char *date;
         bool open;

@@ -169,7 +169,7 @@ TEST_P(DocumentTest, NumberStyles)
         info.XNOLength = c.length;
         const NumberResult r = nextDocumentNumber(db(), info, pub->WorkDate);
         EXPECT_EQ(r.number, QString::fromUtf8(c.expected)) << c.style << " " << c.expected;
-        EXPECT_EQ(r.message, c.message) << c.style << " " << c.expected;
+        EXPECT_EQ(r.message ? static_cast<int>(*r.message) : 0, c.message) << c.style << " " << c.expected;
     }
 }
 

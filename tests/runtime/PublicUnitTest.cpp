@@ -37,25 +37,25 @@ TEST(MessageCatalogue, ShowsAndAnswers)
 {
     test::ScriptedPrompter p;
     for (int missing : {22, 40, 100})
-        EXPECT_EQ(ShowMsg(missing), 0);
+        EXPECT_EQ(ShowMsg(static_cast<Msg>(missing)), 0) << "a number outside the catalogue shows nothing";
     EXPECT_TRUE(p.shown.empty());
 
     p.answers = {Prompter::Ok, Prompter::Cancel, Prompter::Yes, Prompter::No, Prompter::Cancel};
-    EXPECT_EQ(ShowMsg(20), 1);
-    EXPECT_EQ(ShowMsg(20), 2);
-    EXPECT_EQ(ShowMsg(102), 6);
-    EXPECT_EQ(ShowMsg(102), 7);
-    EXPECT_EQ(ShowMsg(102), 2);
+    EXPECT_EQ(ShowMsg(Msg::ConfirmContinue), 1);
+    EXPECT_EQ(ShowMsg(Msg::ConfirmContinue), 2);
+    EXPECT_EQ(ShowMsg(Msg::PrintedSaveFirst), 6);
+    EXPECT_EQ(ShowMsg(Msg::PrintedSaveFirst), 7);
+    EXPECT_EQ(ShowMsg(Msg::PrintedSaveFirst), 2);
     EXPECT_EQ(p.shown.back().caption, "选择执行");
 
     p.answers = {Prompter::Cancel};
-    EXPECT_EQ(ShowMsg(24), 0) << "an error box returns 0 whatever is pressed";
+    EXPECT_EQ(ShowMsg(Msg::Failed), 0) << "an error box returns 0 whatever is pressed";
     EXPECT_EQ(p.shown.back().caption, "失败告示");
     EXPECT_EQ(p.shown.back().icon, Prompter::Icon::Error);
 
-    ShowMsg(-4);
+    ShowMsg(Msg::ServerUnreachable);
     EXPECT_EQ(p.lastText(), "系统没法连接服务器。\r请检查网络是否通畅");
-    ShowMsg(0);
+    ShowMsg(Msg::NoRight);
     EXPECT_EQ(p.lastText(), "很抱歉，你并没有操作此功能的权限。");
     EXPECT_EQ(p.shown.back().caption, "温馨提示");
 }

@@ -47,8 +47,8 @@ TEST_P(SessionTest, LoginChecksNumberAndPassword)
     EXPECT_EQ(pub->UserGrade, 1);
     EXPECT_TRUE(pub->ShowPrices);
     EXPECT_TRUE(pub->MayGrant);
-    EXPECT_EQ(pub->StockClosedTo, QDate(2008, 6, 1));
-    EXPECT_EQ(pub->FinanceClosedTo, QDate(2008, 6, 1));
+    EXPECT_EQ(pub->StockClosedTo(), QDate(2008, 6, 1));
+    EXPECT_EQ(pub->FinanceClosedTo(), QDate(2008, 6, 1));
 }
 
 TEST_P(SessionTest, StoredTrailingBlanksAreTrimmedAfterLogin)
@@ -59,8 +59,8 @@ TEST_P(SessionTest, StoredTrailingBlanksAreTrimmedAfterLogin)
     ASSERT_TRUE(pub->login("clerk  ", kAdminPassword));
     EXPECT_EQ(pub->UserID, "clerk");
     EXPECT_EQ(pub->UserName, "小王");
-    EXPECT_EQ(pub->StockClosedTo, QDate(2026, 1, 31));
-    EXPECT_EQ(pub->FinanceClosedTo, QDate(2026, 2, 28));
+    EXPECT_EQ(pub->StockClosedTo(), QDate(2026, 1, 31));
+    EXPECT_EQ(pub->FinanceClosedTo(), QDate(2026, 2, 28));
 }
 
 TEST_P(SessionTest, FormInfoAndRightsSnapshots)

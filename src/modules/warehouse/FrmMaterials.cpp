@@ -1,5 +1,7 @@
 #include "warehouse/FrmMaterials.h"
 #include "warehouse/FrmStockQry.h"
+#include "warehouse/WarehouseData.h"
+#include "warehouse/WarehouseRules.h"
 #include "LazyQueryModel.h"
 #include "MessageCatalogue.h"
 #include "PubClass.h"
@@ -53,10 +55,8 @@ TMaterialsForm::TMaterialsForm(ModuleHost &host, QWidget *parent) : TBFrmMulFiel
 
 void TMaterialsForm::InitForm()
 {
-    try {
-        FillComboBox(db(), QStringLiteral("select DataName from MaterialsClass order by DataName"), cbStyle);
-    } catch (const DbError &) {
-    }
+    guarded([this] { FillComboBox(cbStyle, warehouse::names(db(), warehouse::NameList::MaterialClasses)); },
+            Msg::LoadFailed);
     TBFrmMulFieldBDForm::InitForm();
     if (MDataSet) {
         MDataSet->setCodeFields({QStringLiteral("MateID")});
@@ -91,30 +91,9 @@ bool TMaterialsForm::SaveRecord()
         return false;
     postEdits();
     const QString code = fieldValue(QStringLiteral("MateID")).toString().trimmed();
-    if (code.isEmpty()) {
-        ShowMsg(9);
-        DBEID->setFocus();
+    // a code taken by another material, in any case, the table refuses on save
+    if (!guarded([&] { warehouse::checkMaterial(code, fieldValue(QStringLiteral("MateName")).toString()); }))
         return false;
-    }
-    if (fieldValue(QStringLiteral("MateName")).toString().trimmed().isEmpty()) {
-        ShowMsg(1);
-        DBEName->setFocus();
-        return false;
-    }
-    if (IsNew) {
-        try {
-            if (db().exec(QStringLiteral("select MateID from Materials where lower(MateID) = lower(?)"), {code}).next()) {
-                ShowMsg(6);
-                DBEID->setFocus();
-                return false;
-            }
-        } catch (const DbError &e) {
-            StatusLabel->setText(e.message());
-            StatusLabel->show();
-            ShowMsg(24);
-            return false;
-        }
-    }
     setFieldValue(QStringLiteral("MateID"), code);
     if (!TBFrmMulFieldBDForm::SaveRecord())
         return false;
@@ -141,13 +120,11 @@ TMaterialsQryForm::TMaterialsQryForm(ModuleHost &host, QWidget *parent) : TBaseQ
     KeyField = QStringLiteral("MateID");
     ClassName = addFilterCombo(QStringLiteral("所属类别"), QStringLiteral("ClassName"));
     ClassName->setMinimumWidth(140);
-    try {
-        FillComboBox(db(), QStringLiteral("select DataName from MaterialsClass order by DataName"), ClassName);
+    guarded([this] {
+        FillComboBox(ClassName, warehouse::names(db(), warehouse::NameList::MaterialClasses));
         ClassName->insertItem(0, QString());
         ClassName->setCurrentIndex(0);
-    } catch (const DbError &e) {
-        showFailure(e.message());
-    }
+    }, Msg::LoadFailed);
     SupID = addFilterEdit(QStringLiteral("厂商"), QStringLiteral("SupID"));
     QAction *sup = addPickButton(SupID, QStringLiteral("btnSup"), QStringLiteral("选择厂商"));
     connect(sup, &QAction::triggered, this, [this] { SelectSupplierForEdit(pub(), 1, SupID); });

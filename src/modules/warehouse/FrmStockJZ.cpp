@@ -1,12 +1,9 @@
 #include "warehouse/FrmStockJZ.h"
-#include "warehouse/FrmMaterials.h"
-#include "warehouse/FrmStockQry.h"
-#include "warehouse/FrmSuplyer.h"
 #include "MessageCatalogue.h"
 #include "Prompter.h"
 #include "PubClass.h"
-#include "warehouse/StockDocForm.h"
 #include "warehouse/StockPosting.h"
+#include "warehouse/WarehouseData.h"
 
 #include <QAction>
 #include <functional>
@@ -31,27 +28,14 @@ QLabel *note(const QString &text, QWidget *parent)
 }
 
 // Asks message 20 first when `ask`; runs the work and reports message 23 or 24.
-bool confirmAndRun(bool ask, const std::function<void()> &work)
+bool confirmAndRun(TBaseForm &form, bool ask, const std::function<void()> &work)
 {
-    if (ask && ShowMsg(20) != Prompter::Ok)
+    if (ask && ShowMsg(Msg::ConfirmContinue) != Prompter::Ok)
         return false;
-    try {
-        work();
-    } catch (const DbError &) {
-        ShowMsg(24);
+    if (!form.guarded(work))
         return false;
-    }
-    ShowMsg(23);
+    ShowMsg(Msg::Done);
     return true;
-}
-
-QStringList warehouses(Database &db)
-{
-    QStringList out;
-    QSqlQuery q = db.exec(QStringLiteral("select DataName from StockList order by DataName"));
-    while (q.next())
-        out << q.value(0).toString().trimmed();
-    return out;
 }
 
 } // namespace
@@ -108,29 +92,25 @@ bool TStockJZForm::closeMonth()
     c.previous = m_previous;
     c.start = QDate::fromString(Dt1->text().trimmed(), Qt::ISODate);
     c.cutoff = DTP->date();
-    try {
-        c.warehouses = warehouses(db());
-        const int refusal = c.check(db());
-        if (refusal > 0)
-            ShowMsg(refusal);
-        if (refusal != 0)
-            return false;
-        c.run(db(), pub().procedures());
-    } catch (const DbError &) {
-        ShowMsg(24);
+    bool ready = false;
+    if (!guarded([&] {
+            c.warehouses = warehouse::names(db(), warehouse::NameList::Warehouses);
+            ready = c.check(db());
+            if (ready)
+                c.run(db(), pub().procedures());
+        }))
         return false;
-    }
-    ShowMsg(23);
-    pub().StockClosedTo = stockClosedTo(db());
+    if (!ready)
+        return false;
+    ShowMsg(Msg::Done);
     close();
     return true;
 }
 
 bool TStockJZForm::openingClose()
 {
-    return confirmAndRun(true, [this] {
+    return confirmAndRun(*this, true, [this] {
         openingClosing(db(), DTP->date(), DTP->date());
-        pub().StockClosedTo = stockClosedTo(db());
     });
 }
 
@@ -155,10 +135,9 @@ void TStockJZReForm::InitForm()
 
 bool TStockJZReForm::reverse()
 {
-    return confirmAndRun(true, [this] {
+    return confirmAndRun(*this, true, [this] {
         reverseLastClosing(db());
         // the running client follows the table at once
-        pub().StockClosedTo = stockClosedTo(db());
     });
 }
 
@@ -190,14 +169,14 @@ void TStockClearForm::InitForm()
 {
     SetFormID(QStringLiteral("Stor009"));
     TBaseCtrlForm::InitForm();
-    FillComboBox(db(), QStringLiteral("select DataName from StockList order by DataName"), Stor);
+    guarded([this] { FillComboBox(Stor, warehouse::names(db(), warehouse::NameList::Warehouses)); }, Msg::LoadFailed);
 }
 
 bool TStockClearForm::clearWarehouse()
 {
-    if (ShowMsg(20) != Prompter::Ok || Stor->currentText().trimmed().isEmpty())
+    if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok || Stor->currentText().trimmed().isEmpty())
         return false;
-    if (!confirmAndRun(false, [this] { clearStock(db(), Stor->currentText()); }))
+    if (!confirmAndRun(*this, false, [this] { clearStock(db(), Stor->currentText()); }))
         return false;
     close();
     return true;
@@ -205,7 +184,7 @@ bool TStockClearForm::clearWarehouse()
 
 bool TStockClearForm::clearEmpty()
 {
-    if (!confirmAndRun(true, [this] { clearEmptyStock(db()); }))
+    if (!confirmAndRun(*this, true, [this] { clearEmptyStock(db()); }))
         return false;
     close();
     return true;

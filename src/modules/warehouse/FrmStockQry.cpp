@@ -1,6 +1,7 @@
 #include "warehouse/FrmStockQry.h"
 #include "BFrmMulDataSet.h"
 #include "warehouse/FrmMaterials.h"
+#include "warehouse/WarehouseData.h"
 #include "LazyQueryModel.h"
 #include "Money.h"
 #include "PubClass.h"
@@ -68,16 +69,15 @@ QLineEdit *withButton(QLineEdit *edit, const QString &name, const QString &tip, 
     return edit;
 }
 
-void fillNames(TBaseQryForm &form, const QString &sql, QComboBox *combo)
+// A filter's choices start with an empty one, which filters nothing.
+void fillNames(TBaseQryForm &form, warehouse::NameList list, QComboBox *combo)
 {
     combo->setMinimumWidth(140);
-    try {
-        FillComboBox(form.db(), sql, combo);
+    form.guarded([&] {
+        FillComboBox(combo, warehouse::names(form.db(), list));
         combo->insertItem(0, QString());
         combo->setCurrentIndex(0);
-    } catch (const DbError &e) {
-        form.showFailure(e.message());
-    }
+    }, Msg::LoadFailed);
 }
 
 } // namespace
@@ -175,7 +175,7 @@ void TStockDocQryForm::addMaterialFilter()
 void TStockDocQryForm::addClassFilter()
 {
     ClassName = addFilterCombo(QStringLiteral("物料类别"), QStringLiteral("ClassName"));
-    fillNames(*this, QStringLiteral("select DataName from MaterialsClass order by DataName"), ClassName);
+    fillNames(*this, warehouse::NameList::MaterialClasses, ClassName);
 }
 
 void TStockDocQryForm::addDateFilters()
@@ -230,7 +230,7 @@ TStockOutQryForm::TStockOutQryForm(ModuleHost &host, QWidget *parent)
     addSupplierFilter();
     addMaterialFilter();
     Dept = addFilterCombo(QStringLiteral("部门"), QStringLiteral("Dept"));
-    fillNames(*this, QStringLiteral("select DataName from StockDept order by DataName"), Dept);
+    fillNames(*this, warehouse::NameList::Departments, Dept);
     addClassFilter();
     addDateFilters();
     addDocumentSums();
@@ -246,7 +246,7 @@ TStockCheckQryForm::TStockCheckQryForm(ModuleHost &host, QWidget *parent)
     addMaterialFilter();
     addClassFilter();
     Stor = addFilterCombo(QStringLiteral("仓库"), QStringLiteral("Stor"));
-    fillNames(*this, QStringLiteral("select DataName from StockList order by DataName"), Stor);
+    fillNames(*this, warehouse::NameList::Warehouses, Stor);
     addDateFilters();
     addSumField(QStringLiteral("仓库"), QStringLiteral("CusS"));
     addSumField(QStringLiteral("单据"), QStringLiteral("SNOS"));
@@ -265,9 +265,9 @@ TStockJZQryForm::TStockJZQryForm(ModuleHost &host, QWidget *parent) : TBaseQryFo
     MateID = withButton(addFilterEdit(QStringLiteral("物料编号"), QStringLiteral("MateID")), QStringLiteral("btnMate"),
                         QStringLiteral("选择物料"), [this] { SelectMaterialForEdit(this->host(), MateID); });
     Stor = addFilterCombo(QStringLiteral("仓库"), QStringLiteral("Stor"));
-    fillNames(*this, QStringLiteral("select DataName from StockList order by DataName"), Stor);
+    fillNames(*this, warehouse::NameList::Warehouses, Stor);
     SNO = addFilterCombo(QStringLiteral("结转期数"), QStringLiteral("SNO"));
-    fillNames(*this, QStringLiteral("select SNO from StockMateJZSNO order by Dt2 desc"), SNO);
+    fillNames(*this, warehouse::NameList::ClosingPeriods, SNO);
     cbWrong = new QCheckBox(QStringLiteral("查看有误差数据"), DataPanel);
     cbWrong->setObjectName(QStringLiteral("cbWrong"));
     if (auto *grid = qobject_cast<QGridLayout *>(DataPanel->layout()))
@@ -308,12 +308,12 @@ TStockNumQryForm::TStockNumQryForm(ModuleHost &host, QWidget *parent) : TBaseQry
     SumSQL = QStringLiteral("select count(*) as Sum, sum(Qty) as QtySum, round(sum(Qty * Price_Avg), 2) as MoneySum from vStockNum");
     KeyField = QStringLiteral("MateID");
     ClassName = addFilterCombo(QStringLiteral("所属类别"), QStringLiteral("ClassName"));
-    fillNames(*this, QStringLiteral("select DataName from MaterialsClass order by DataName"), ClassName);
+    fillNames(*this, warehouse::NameList::MaterialClasses, ClassName);
     addFilterEdit(QStringLiteral("编号"), QStringLiteral("MateID_L"));
     addFilterEdit(QStringLiteral("规格"), QStringLiteral("GuiGe_L"));
     addFilterEdit(QStringLiteral("名称"), QStringLiteral("MateName_L"));
     Stor = addFilterCombo(QStringLiteral("仓库"), QStringLiteral("Stor"));
-    fillNames(*this, QStringLiteral("select DataName from StockList order by DataName"), Stor);
+    fillNames(*this, warehouse::NameList::Warehouses, Stor);
     addSumField(QStringLiteral("总条目："), QStringLiteral("Sum"));
     addSumField(QStringLiteral("数量"), QStringLiteral("QtySum"));
     addSumField(QStringLiteral("金额"), QStringLiteral("MoneySum"));

@@ -1,5 +1,7 @@
 #include "warehouse/FrmSuplyer.h"
 #include "warehouse/FrmStockQry.h"
+#include "warehouse/WarehouseData.h"
+#include "warehouse/WarehouseRules.h"
 #include "MessageCatalogue.h"
 #include "PubClass.h"
 
@@ -65,34 +67,8 @@ bool TSuplyerForm::SaveRecord()
     postEdits();
     const QString code = fieldValue(QStringLiteral("SupID")).toString().trimmed();
     const QString shortName = fieldValue(QStringLiteral("SupForshort")).toString().trimmed();
-    if (code.isEmpty()) {
-        ShowMsg(9);
-        DBEdit1->setFocus();
+    if (!guarded([&] { warehouse::checkSupplier(db(), code, shortName, IsNew); }))
         return false;
-    }
-    if (shortName.isEmpty()) {
-        ShowMsg(10);
-        DBEdit2->setFocus();
-        return false;
-    }
-    if (IsNew) {
-        // a short name may not stand for another supplier's code either
-        try {
-            if (db().exec(QStringLiteral("select SupID from Supplyer where lower(SupID) in (lower(?), lower(?)) "
-                                         "or lower(SupForshort) in (lower(?), lower(?))"),
-                          {code, shortName, code, shortName})
-                    .next()) {
-                ShowMsg(6);
-                DBEdit1->setFocus();
-                return false;
-            }
-        } catch (const DbError &e) {
-            StatusLabel->setText(e.message());
-            StatusLabel->show();
-            ShowMsg(24);
-            return false;
-        }
-    }
     setFieldValue(QStringLiteral("SupID"), code);
     setFieldValue(QStringLiteral("SupForshort"), shortName);
     if (!TBFrmMulFieldBDForm::SaveRecord())
@@ -105,20 +81,9 @@ void TSuplyerForm::FindRecord()
 {
     if (!MDataSet || !isBrowsing())
         return;
-    const QString text = edtID->text().trimmed();
-    QString code = text;
-    try {
-        QSqlQuery q = db().exec(
-            QStringLiteral("select SupID from Supplyer where lower(SupID) = lower(?) or lower(SupForshort) = lower(?) "
-                           "order by SupID"),
-            {text, text});
-        if (q.next())
-            code = q.value(0).toString();
-    } catch (const DbError &e) {
-        StatusLabel->setText(e.message());
-        StatusLabel->show();
+    QString code;
+    if (!guarded([&] { code = warehouse::supplierCodeFor(db(), edtID->text()); }, Msg::LoadFailed))
         return;
-    }
     SqlWhere = QStringLiteral("lower(SupID) = lower(?)");
     SqlParams = {code};
     TBFrmMulFieldBDForm::FindRecord();

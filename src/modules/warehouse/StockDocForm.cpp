@@ -1,6 +1,8 @@
 #include "warehouse/StockDocForm.h"
 #include "warehouse/FrmMaterials.h"
 #include "warehouse/FrmStockQry.h"
+#include "warehouse/WarehouseData.h"
+#include "warehouse/WarehouseRules.h"
 #include "MessageCatalogue.h"
 #include "SelectForms.h"
 #include "PubClass.h"
@@ -140,18 +142,15 @@ void TStockDocForm::InitForm()
 
 void TStockDocForm::ReloadLists()
 {
-    try {
-        FillComboBox(db(), QStringLiteral("select DataName from StockList order by DataName"), cbStor);
+    using warehouse::NameList;
+    guarded([this] {
+        FillComboBox(cbStor, warehouse::names(db(), NameList::Warehouses));
         if (m_dept)
-            FillComboBox(db(), QStringLiteral("select DataName from StockDept order by DataName"), m_dept);
+            FillComboBox(m_dept, warehouse::names(db(), NameList::Departments));
         if (m_type)
-            FillComboBox(db(),
-                         m_kind == StockDocKind::In ? QStringLiteral("select DataName from Stock_InType order by DataName")
-                                                    : QStringLiteral("select DataName from Stock_OutType order by DataName"),
-                         m_type);
-    } catch (const DbError &e) {
-        showFailure(e.message());
-    }
+            FillComboBox(m_type, warehouse::names(db(), m_kind == StockDocKind::In ? NameList::GoodsInTypes
+                                                                                     : NameList::GoodsOutTypes));
+    }, Msg::LoadFailed);
 }
 
 void TStockDocForm::NewDocument()
@@ -165,27 +164,15 @@ void TStockDocForm::fillLine(int row, const QString &code)
 {
     if (code.isEmpty())
         return;
-    const QString stor = headerText(QStringLiteral("Stor"));
-    QSqlQuery q = m_kind == StockDocKind::In
-                      ? db().exec(QStringLiteral("select MateID, MateName, GuiGe, Unit from vMaterials "
-                                                 "where lower(MateID) = lower(?)"),
-                                  {code})
-                      : db().exec(QStringLiteral("select MateID, MateName, GuiGe, Unit, Price_Avg, Qty from vStockNum "
-                                                 "where lower(MateID) = lower(?) and Stor = ?"),
-                                  {code, stor});
-    if (!q.next()) {
+    QVariantMap line;
+    if (!guarded([&] { line = warehouse::materialLine(db(), m_kind, code, headerText(QStringLiteral("Stor"))); },
+                 Msg::LoadFailed))
+        return;
+    if (line.isEmpty()) {
         // the list opens once the typed code has reached the line
         QMetaObject::invokeMethod(this, [this, row] { pickLines(row); }, Qt::QueuedConnection);
         return;
     }
-    QVariantMap line{{QStringLiteral("MateID"), q.value(0)},
-                     {QStringLiteral("MateName"), q.value(1)},
-                     {QStringLiteral("GuiGe"), q.value(2)},
-                     {QStringLiteral("Unit"), q.value(3)}};
-    if (m_kind != StockDocKind::In)
-        line.insert(QStringLiteral("Price"), Money::fromVariant(q.value(4)).toString(4));
-    if (m_kind == StockDocKind::Check)
-        line.insert(QStringLiteral("Qty_KC"), Money::fromVariant(q.value(5)).toString(4));
     writeLine(row, line);
 }
 
@@ -217,19 +204,12 @@ QString TStockDocForm::headerText(const QString &field) const
 
 QString TStockDocForm::supplierShortName(const QString &code)
 {
-    if (code.trimmed().isEmpty())
+    std::optional<warehouse::SupplierRef> found;
+    guarded([&] { found = warehouse::findSupplier(db(), code); }, Msg::LoadFailed);
+    if (!found)
         return {};
-    try {
-        QSqlQuery q = db().exec(QStringLiteral("select SupForshort, SupID from Supplyer where lower(SupID) = lower(?)"),
-                                {code.trimmed()});
-        if (q.next()) {
-            m_supplierCode = q.value(1).toString().trimmed();
-            return q.value(0).toString().trimmed();
-        }
-    } catch (const DbError &e) {
-        showFailure(e.message());
-    }
-    return {};
+    m_supplierCode = found->code;
+    return found->shortName;
 }
 
 void TStockDocForm::writeLine(int row, const QVariantMap &values)
@@ -248,7 +228,7 @@ void TStockDocForm::pickLines(int row)
         return;
     const QString stor = headerText(QStringLiteral("Stor"));
     if (stor.isEmpty()) {
-        ShowMsg(35);
+        ShowMsg(Msg::ChooseWarehouse);
         return;
     }
     if (m_kind == StockDocKind::In)
@@ -304,11 +284,6 @@ void TStockDocForm::DoPrint()
 
 bool TStockDocForm::CheckDocumentDate(const QDate &date)
 {
-    // another workstation may have closed the month since this one logged in
-    try {
-        pub().StockClosedTo = stockClosedTo(db());
-    } catch (const DbError &) {
-    }
     return CheckStockDate(date);
 }
 
@@ -320,24 +295,19 @@ bool TStockDocForm::CheckBeforeSave()
     for (int row = 0; row < DetailQuery->rowCount(); ++row)
         if (!isRemoved(row) && !lineValue(row, QStringLiteral("MateID")).toString().trimmed().isEmpty())
             ++lines;
-    if (lines == 0)
-        return false; // nothing to save, nothing to say
-    if (m_kind == StockDocKind::Check) {
-        if (headerText(QStringLiteral("Stor")).isEmpty())
-            return false;
-    } else if (headerText(QStringLiteral("SupID")).isEmpty()) {
-        ShowMsg(10);
+    bool ready = false;
+    if (!guarded([&] {
+            ready = warehouse::checkStockNote(m_kind, lines, headerText(QStringLiteral("Stor")),
+                                              headerText(QStringLiteral("SupID")));
+        }))
         return false;
-    }
-    return TBFrmMulDataSetForm::CheckBeforeSave();
+    return ready && TBFrmMulDataSetForm::CheckBeforeSave();
 }
 
 bool TStockDocForm::SaveDocument()
 {
-    if (m_kind != StockDocKind::Check && headerText(QStringLiteral("Stor")).isEmpty()) {
-        ShowMsg(35);
+    if (!guarded([this] { warehouse::checkWarehouseChosen(m_kind, headerText(QStringLiteral("Stor"))); }))
         return false;
-    }
     return TBFrmMulDataSetForm::SaveDocument();
 }
 

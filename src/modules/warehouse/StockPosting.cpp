@@ -1,6 +1,7 @@
 #include "warehouse/StockPosting.h"
 #include "Database.h"
 #include "LocalStore.h"
+#include "MessageCatalogue.h"
 #include "Money.h"
 #include "ProcedureRegistry.h"
 #include "PubClass.h"
@@ -151,29 +152,22 @@ QPair<QString, QDate> latestClosing(Database &db)
     return {q.value(0).toString().trimmed(), QDate::fromString(q.value(1).toString().left(10), Qt::ISODate)};
 }
 
-QDate stockClosedTo(Database &db)
-{
-    const QVariant v = db.scalar(QStringLiteral("select max(Dt2) from StockMateJZSNO"));
-    const QDate d = v.isNull() ? QDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
-    return d.isValid() ? d : defaultClosingDate();
-}
-
-int StockClosing::check(Database &db) const
+bool StockClosing::check(Database &db) const
 {
     if (period.trimmed().isEmpty() || !start.isValid() || warehouses.isEmpty())
-        return -1;
+        return false;
     const QString cut = DateToText(cutoff);
     if (db.scalar(QStringLiteral("select SNO from StockMateJZSNO where SNO = ?"), {period.trimmed()}).isValid())
-        return 56;
+        throw RuleError(Msg::DocumentsAfterCutoff);
     if (db.scalar(QStringLiteral("select SNO from StockMateIn where SDate > ?"), {cut}).isValid())
-        return 56;
+        throw RuleError(Msg::DocumentsAfterCutoff);
     if (db.scalar(QStringLiteral("select SNO from StockMateOut where SDate > ?"), {cut}).isValid())
-        return 36;
+        throw RuleError(Msg::PeriodAlreadyClosed);
     if (cut == DateToText(start))
-        return -1;
+        return false;
     if (db.scalar(QStringLiteral("select SNO from StockMateJZSNO where Dt2 >= ?"), {cut}).isValid())
-        return 55;
-    return 0;
+        throw RuleError(Msg::CutoffTooEarly);
+    return true;
 }
 
 void StockClosing::run(Database &db, const ProcedureRegistry &procs) const

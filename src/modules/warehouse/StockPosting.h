@@ -36,13 +36,13 @@ private:
     QStringList m_headerCols; // shared by the work and server headers, read once
 };
 
-// Month-end closing. check() gives the catalogue message that refuses a
-// closing (56, 36, 55), -1 to stop without a word, 0 to go ahead.
+// Month-end closing. check() throws the rule that refuses a closing, and
+// is false where the closing stops without a word.
 struct StockClosing {
     QString period, previous;
     QDate start, cutoff;
     QStringList warehouses;
-    int check(Database &db) const;
+    bool check(Database &db) const;
     // Every warehouse in one transaction; the last one records the period.
     void run(Database &db, const ProcedureRegistry &procs) const;
 };
@@ -53,6 +53,5 @@ void openingClosing(Database &db, const QDate &start, const QDate &cutoff);
 bool reverseLastClosing(Database &db);
 void clearStock(Database &db, const QString &warehouse);
 void clearEmptyStock(Database &db);
-QDate stockClosedTo(Database &db);
 
 } // namespace modista

@@ -104,7 +104,7 @@ TEST_P(BenchGeneratorTest, ModuleClosingEqualsThePlainClosing)
         StockClosing c{FactoryPlan::period(month), last.first, last.second.addDays(1),
                        month.addMonths(1).addDays(-1), warehouses};
         if (checked) {
-            ASSERT_EQ(c.check(*db), 0);
+            ASSERT_TRUE(c.check(*db));
         }
         c.run(*db, procs);
     };

@@ -172,7 +172,7 @@ TEST_P(WarehouseTest, ClosingWritesEveryWarehouseAndRefusesInOrder)
     c.start = QDate(2026, 3, 1);
     c.cutoff = QDate(2026, 3, 31);
     c.warehouses = {"A仓", "B仓", "C仓"};
-    ASSERT_EQ(c.check(db()), 0);
+    ASSERT_TRUE(c.check(db()));
     c.run(db(), spy);
     EXPECT_EQ(sequence, QList<int>({0, 1, 99}));
     struct Row { const char *stor, *mate; double bf, qin, qout, more, less, cf; };
@@ -189,32 +189,38 @@ TEST_P(WarehouseTest, ClosingWritesEveryWarehouseAndRefusesInOrder)
     // totals equal the documents
     EXPECT_EQ(db().scalar("select sum(QtyIn) from StockMateJZS where SNO='2026-03'").toDouble(),
               db().scalar("select sum(Qty) from StockMateInDtl").toDouble());
-    EXPECT_EQ(stockClosedTo(db()), QDate(2026, 3, 31));
+    EXPECT_EQ(pub->StockClosedTo(), QDate(2026, 3, 31));
 
     // the refusals, in their order
+    auto refusal = [&](const StockClosing &s) {
+        try {
+            return s.check(db()) ? 0 : -1;
+        } catch (const RuleError &e) {
+            return static_cast<int>(e.msg());
+        }
+    };
     StockClosing again = c;
-    EXPECT_EQ(again.check(db()), 56) << "the period exists";
+    EXPECT_EQ(refusal(again), 56) << "the period exists";
     again.period = "2026-04";
     again.start = QDate(2026, 4, 1);
     again.cutoff = QDate(2026, 3, 20);
     db().exec("insert into StockMateIn (SNO, SDate, Stor) values ('LATE-IN', '2026-03-25', 'A仓')");
-    EXPECT_EQ(again.check(db()), 56) << "goods-in after the cut-off";
+    EXPECT_EQ(refusal(again), 56) << "goods-in after the cut-off";
     db().exec("delete from StockMateIn where SNO='LATE-IN'");
     db().exec("insert into StockMateOut (SNO, SDate, Stor) values ('LATE-OUT', '2026-03-25', 'A仓')");
-    EXPECT_EQ(again.check(db()), 36) << "goods-out after the cut-off";
+    EXPECT_EQ(refusal(again), 36) << "goods-out after the cut-off";
     db().exec("delete from StockMateOut where SNO='LATE-OUT'");
-    EXPECT_EQ(again.check(db()), 55) << "a cut-off on or before a closing";
+    EXPECT_EQ(refusal(again), 55) << "a cut-off on or before a closing";
     again.cutoff = QDate(2026, 4, 1);
-    EXPECT_EQ(again.check(db()), -1) << "a cut-off on the start day stops silently";
+    EXPECT_EQ(refusal(again), -1) << "a cut-off on the start day stops silently";
     again.cutoff = QDate(2026, 4, 30);
-    EXPECT_EQ(again.check(db()), 0);
+    EXPECT_EQ(refusal(again), 0);
 
     // a closed period refuses new, changed and deleted documents
-    pub->StockClosedTo = QDate(2008, 6, 1);
     prompts.shown.clear();
     record(*in, "A仓", "2026-03-15", {{"M1", 1, 1}});
     EXPECT_EQ(prompts.lastText(), "单据已经结转，不能再修改。");
-    EXPECT_EQ(pub->StockClosedTo, QDate(2026, 3, 31)) << "the date follows the table";
+    EXPECT_EQ(pub->StockClosedTo(), QDate(2026, 3, 31)) << "the date follows the table";
     in->act.FileCancle->trigger();
     in->act.LoadFirst->trigger();
     prompts.shown.clear();
@@ -245,7 +251,7 @@ TEST_P(WarehouseTest, ReversalAndOpeningAndClearing)
     auto re = open<TStockJZReForm>();
     prompts.answers = {Prompter::Ok, Prompter::Ok};
     EXPECT_TRUE(re->reverse());
-    EXPECT_EQ(pub->StockClosedTo, QDate(2026, 1, 31));
+    EXPECT_EQ(pub->StockClosedTo(), QDate(2026, 1, 31));
     EXPECT_TRUE(re->reverse());
     EXPECT_EQ(db().scalar("select count(*) from StockMateJZSNO").toInt(), 1) << "the opening stays";
     EXPECT_EQ(db().scalar("select count(*) from StockMateJZS").toInt(), 1);
