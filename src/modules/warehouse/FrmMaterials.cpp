@@ -2,6 +2,7 @@
 #include "warehouse/FrmStockQry.h"
 #include "LazyQueryModel.h"
 #include "MessageCatalogue.h"
+#include "PickList.h"
 #include "PubClass.h"
 #include "PublicUnit.h"
 #include "SelectForms.h"

@@ -1,6 +1,6 @@
 #include "warehouse/FrmSuplyer.h"
-#include "warehouse/FrmStockQry.h"
 #include "MessageCatalogue.h"
+#include "PickList.h"
 #include "PubClass.h"
 
 #include <QAction>

@@ -3,6 +3,7 @@
 #include "warehouse/FrmStockQry.h"
 #include "MessageCatalogue.h"
 #include "SelectForms.h"
+#include "PickList.h"
 #include "PubClass.h"
 #include "Money.h"
 #include "PublicUnit.h"
