@@ -6,7 +6,7 @@
 #include "PickList.h"
 #include "PubClass.h"
 #include "PublicUnit.h"
-#include "SelectForms.h"
+#include "warehouse/SupplierPicker.h"
 
 #include <QAction>
 #include <QCheckBox>

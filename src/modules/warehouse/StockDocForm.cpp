@@ -2,7 +2,7 @@
 #include "warehouse/FrmMaterials.h"
 #include "warehouse/FrmStockQry.h"
 #include "MessageCatalogue.h"
-#include "SelectForms.h"
+#include "warehouse/SupplierPicker.h"
 #include "PickList.h"
 #include "PubClass.h"
 #include "Money.h"
