@@ -7,7 +7,7 @@
 #include "PubClass.h"
 #include "ServerTableModel.h"
 
-#include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,9 +27,16 @@ std::function<void(TSelectBaseForm &)> &driver()
     return d;
 }
 
-QPointer<TSelectWhoForm> s_who;
-QPointer<TSelectCusGYSForm> s_cusGys;
-Database *s_whoDb = nullptr, *s_cusGysDb = nullptr;
+struct KeptPicker {
+    QPointer<TSelectBaseForm> form;
+    Database *db = nullptr;
+};
+
+QHash<const QMetaObject *, KeptPicker> &keptPickers()
+{
+    static QHash<const QMetaObject *, KeptPicker> kept;
+    return kept;
+}
 
 // LIKE pattern for text typed by the user: % and _ are meant literally.
 QString likeText(const QString &text)
@@ -244,86 +251,16 @@ void TSelectIDNameForm::choose()
     TSelectBaseForm::choose();
 }
 
-TSelectCusGYSForm::TSelectCusGYSForm(Database &db, QWidget *parent)
-    : TSelectBaseForm(db, QStringLiteral("ID"), QStringLiteral("ForShort"), parent)
+TSelectBaseForm *detail::sharedPicker(TMyPubClass &pub, const QMetaObject &kind, TSelectBaseForm *(*make)(Database &))
 {
-    setObjectName(QStringLiteral("SelectCusGYSForm"));
-}
-
-void TSelectCusGYSForm::choose()
-{
-    const QString id = currentValue(QStringLiteral("ID")).toString();
-    if (!id.trimmed().isEmpty()) {
-        writeTargetField(target, QStringLiteral("KNO"), id);
-        writeTargetField(target, QStringLiteral("ForShort"), currentValue(QStringLiteral("ForShort")));
+    KeptPicker &k = keptPickers()[&kind];
+    if (!k.form || k.db != &pub.BaseDB()) {
+        delete k.form.data();
+        k.form = make(pub.BaseDB());
+        k.db = &pub.BaseDB();
+        k.form->setAttribute(Qt::WA_DeleteOnClose, false);
     }
-    TSelectBaseForm::choose();
-}
-
-TSelSupForm::TSelSupForm(Database &db, QWidget *parent)
-    : TSelectBaseForm(db, QStringLiteral("SupID"), QStringLiteral("SupForshort"), parent)
-{
-    setObjectName(QStringLiteral("SelSupForm"));
-    m_clickChooses = false;
-    m_orderAlways = true;
-}
-
-TSelCusQuickForm::TSelCusQuickForm(Database &db, QWidget *parent)
-    : TSelectBaseForm(db, QStringLiteral("ID"), QStringLiteral("Name"), parent)
-{
-    setObjectName(QStringLiteral("SelCusQuickForm"));
-}
-
-void TSelCusQuickForm::choose()
-{
-    const QVariant name = currentValue(QStringLiteral("Name"));
-    if (currentRow() >= 0) {
-        if (mode == 1 || mode == 3) {
-            writeTargetField(target, QStringLiteral("AccCom"), name);
-        } else if (mode == 2) {
-            writeTargetField(target, QStringLiteral("KNO"), currentValue(QStringLiteral("ID")));
-            writeTargetField(target, QStringLiteral("Name"), name);
-        }
-    }
-    TSelectBaseForm::choose();
-}
-
-TSelItemsForm::TSelItemsForm(Database &db, QWidget *parent)
-    : TSelectBaseForm(db, QStringLiteral("ID"), QStringLiteral("Name"), parent)
-{
-    setObjectName(QStringLiteral("SelItemsForm"));
-    m_clickChooses = false;
-}
-
-void TSelItemsForm::choose()
-{
-    if (mode != 1 || currentRow() < 0 || !target.model)
-        return;
-    QAbstractItemModel *m = target.model;
-    const int itemCol = targetColumn(m, QStringLiteral("ItemID"));
-    // a filled line stays; the pick goes onto a new one
-    if (target.row < 0 || (itemCol >= 0 && !m->index(target.row, itemCol).data().toString().trimmed().isEmpty())) {
-        if (!m->insertRows(m->rowCount(), 1))
-            return;
-        target.row = m->rowCount() - 1;
-    }
-    writeTargetField(target, QStringLiteral("ItemID"), currentValue(QStringLiteral("ID")));
-    writeTargetField(target, QStringLiteral("ItemName"), currentValue(QStringLiteral("Name")));
-    markChosen();
-}
-
-namespace {
-
-template <class Form>
-Form *sharedPicker(QPointer<Form> &slot, Database *&bound, TMyPubClass &pub)
-{
-    if (!slot || bound != &pub.BaseDB()) {
-        delete slot.data();
-        slot = new Form(pub.BaseDB());
-        bound = &pub.BaseDB();
-        slot->setAttribute(Qt::WA_DeleteOnClose, false);
-    }
-    return slot.data();
+    return k.form.data();
 }
 
 bool runPicker(TMyPubClass &pub, TSelectBaseForm &form, const QString &table, const QString &settingsId)
@@ -339,12 +276,10 @@ bool runPicker(TMyPubClass &pub, TSelectBaseForm &form, const QString &table, co
     return form.chosen();
 }
 
-} // namespace
-
 bool SelectWhoForField(TMyPubClass &pub, const FieldTarget &target, const QString &field, const QString &table,
                        bool takeName)
 {
-    TSelectWhoForm *f = sharedPicker(s_who, s_whoDb, pub);
+    TSelectWhoForm *f = sharedPicker<TSelectWhoForm>(pub);
     f->targetRow = target;
     f->targetField = field;
     f->targetEdit = nullptr;
@@ -355,7 +290,7 @@ bool SelectWhoForField(TMyPubClass &pub, const FieldTarget &target, const QStrin
 
 bool SelectWhoForEdit(TMyPubClass &pub, QLineEdit *edit, const QString &table, bool takeName)
 {
-    TSelectWhoForm *f = sharedPicker(s_who, s_whoDb, pub);
+    TSelectWhoForm *f = sharedPicker<TSelectWhoForm>(pub);
     f->targetRow = {};
     f->targetField.clear();
     f->targetEdit = edit;
@@ -364,41 +299,11 @@ bool SelectWhoForEdit(TMyPubClass &pub, QLineEdit *edit, const QString &table, b
     return runPicker(pub, *f, table, QStringLiteral("Other01"));
 }
 
-bool SelectCusSup(TMyPubClass &pub, const FieldTarget &target, const QString &kind, int mode)
-{
-    TSelectCusGYSForm *f = sharedPicker(s_cusGys, s_cusGysDb, pub);
-    f->target = target;
-    f->mode = mode;
-    return runPicker(pub, *f, kind, QStringLiteral("Other02"));
-}
-
-bool SelectSupplierForEdit(TMyPubClass &pub, int mode, QLineEdit *edit)
-{
-    TSelSupForm f(pub.BaseDB());
-    if (!runPicker(pub, f, QStringLiteral("Supplyer"), QString()))
-        return false;
-    if (edit && (mode == 1 || mode == 2))
-        edit->setText(f.currentValue(mode == 1 ? QStringLiteral("SupID") : QStringLiteral("SupForshort")).toString());
-    return true;
-}
-
-bool SelectSupplierForDataSet(TMyPubClass &pub, int mode, const FieldTarget &target)
-{
-    TSelSupForm f(pub.BaseDB());
-    if (!runPicker(pub, f, QStringLiteral("Supplyer"), QString()))
-        return false;
-    if (mode == 1 || mode == 2)
-        writeTargetField(target, QStringLiteral("SupID"), f.currentValue(QStringLiteral("SupID")));
-    if (mode == 2)
-        writeTargetField(target, QStringLiteral("SupForshort"), f.currentValue(QStringLiteral("SupForshort")));
-    return true;
-}
-
 void releaseSharedPickers()
 {
-    delete s_who.data();
-    delete s_cusGys.data();
-    s_whoDb = s_cusGysDb = nullptr;
+    for (const KeptPicker &k : std::as_const(keptPickers()))
+        delete k.form.data();
+    keptPickers().clear();
 }
 
 void setPickerDriver(std::function<void(TSelectBaseForm &)> d)

@@ -100,63 +100,28 @@ protected:
     void choose() override;
 };
 
-// Customers or suppliers (ID, ForShort): fills KNO and ForShort of the target row.
-class TSelectCusGYSForm : public TSelectBaseForm {
-    Q_OBJECT
-public:
-    explicit TSelectCusGYSForm(Database &db, QWidget *parent = nullptr);
-    FieldTarget target;
-    int mode = 0;
-
-protected:
-    void choose() override;
-};
-
-// Suppliers of the warehouse (Supplyer: SupID, SupForshort).
-class TSelSupForm : public TSelectBaseForm {
-    Q_OBJECT
-public:
-    explicit TSelSupForm(Database &db, QWidget *parent = nullptr);
-};
-
-// Customers and courier companies that settle bills (vCusAndQuck).
-class TSelCusQuickForm : public TSelectBaseForm {
-    Q_OBJECT
-public:
-    explicit TSelCusQuickForm(Database &db, QWidget *parent = nullptr);
-    FieldTarget target; // mode 1, 3: AccCom; mode 2: KNO and Name
-    int mode = 0;
-
-protected:
-    void choose() override;
-};
-
-// Expense items (AccItems): each pick fills the current line of the
-// expense voucher or appends one; the dialog stays open.
-class TSelItemsForm : public TSelectBaseForm {
-    Q_OBJECT
-public:
-    explicit TSelItemsForm(Database &db, QWidget *parent = nullptr);
-    FieldTarget target;
-    int mode = 1;
-
-protected:
-    void choose() override;
-};
-
 // The wrappers the forms call. Each returns true when the picker was closed
 // by a choice. The table name is checked; a bad one shows message 28.
 bool SelectWhoForField(TMyPubClass &pub, const FieldTarget &target, const QString &field, const QString &table,
                        bool takeName = false);
 bool SelectWhoForEdit(TMyPubClass &pub, QLineEdit *edit, const QString &table, bool takeName = false);
-// `kind` names the table (KeHu customers, GongYingShang factories).
-bool SelectCusSup(TMyPubClass &pub, const FieldTarget &target, const QString &kind, int mode = 0);
-// Mode 1 writes SupID, mode 2 SupForshort into the box.
-bool SelectSupplierForEdit(TMyPubClass &pub, int mode, QLineEdit *edit);
-// Mode 1 writes SupID; mode 2 SupID and SupForshort, into the fields of those names.
-bool SelectSupplierForDataSet(TMyPubClass &pub, int mode, const FieldTarget &target);
 
-// The shared pickers are made on first use and kept; this drops them.
+// For the areas' own pickers: runs `form` over `table` with the stored
+// settings of `settingsId` (none when empty); checked like the wrappers.
+bool runPicker(TMyPubClass &pub, TSelectBaseForm &form, const QString &table, const QString &settingsId);
+
+namespace detail {
+TSelectBaseForm *sharedPicker(TMyPubClass &pub, const QMetaObject &kind, TSelectBaseForm *(*make)(Database &));
+}
+// One picker of each kind is made on first use and kept, so it opens as it
+// was left; a new database makes it anew.
+template <class Form>
+Form *sharedPicker(TMyPubClass &pub)
+{
+    return static_cast<Form *>(detail::sharedPicker(pub, Form::staticMetaObject,
+                                                    [](Database &db) -> TSelectBaseForm * { return new Form(db); }));
+}
+// Drops every kept picker.
 void releaseSharedPickers();
 // Set by tests: called with every picker just before it runs modally.
 void setPickerDriver(std::function<void(TSelectBaseForm &)> driver);

@@ -1,5 +1,4 @@
-#include "BasicDataFixture.h"
-#include "SelectForms.h"
+#include "PickerFixture.h"
 #include "ServerTableModel.h"
 
 #include <QLineEdit>
@@ -9,31 +8,12 @@
 using namespace modista;
 using namespace modista::test;
 
-class SelectionTest : public BasicDataTest {
+class SelectionTest : public PickerTest {
 protected:
     void SetUp() override
     {
-        BasicDataTest::SetUp();
+        PickerTest::SetUp();
         db().exec("insert into GX (ID, Name) values ('A1','红色印花'), ('A2','水洗'), ('B1','深红'), ('C1','O''Brien 压线')");
-        db().exec("insert into KeHu (ID, ForShort, Name) values ('K01','华联','华联商厦'), ('K02','百货','百货大楼')");
-        // the warehouse's supplier table, when the warehouse is not built in
-        db().exec("CREATE TABLE IF NOT EXISTS Supplyer (SupID VARCHAR(30) NOT NULL PRIMARY KEY, SupForshort VARCHAR(50), "
-                  "SupName VARCHAR(100))");
-        db().exec("insert into Supplyer (SupID, SupForshort) values ('S1','布行'), ('S2','扣子厂')");
-    }
-    void TearDown() override
-    {
-        setPickerDriver({});
-        releaseSharedPickers();
-    }
-    // The next pickers run `script` as the user would; one left open is closed.
-    void drive(std::function<void(TSelectBaseForm &)> script)
-    {
-        setPickerDriver([script](TSelectBaseForm &f) {
-            script(f);
-            if (f.isVisible()) // still open: the script left without choosing
-                f.reject();
-        });
     }
     static QStringList codes(TSelectBaseForm &f, const char *column = "ID")
     {
@@ -117,30 +97,6 @@ TEST_P(SelectionTest, ChoosingWritesTheCodeOrTheName)
     EXPECT_EQ(lines.index(0, 0).data().toString(), "水洗");
 }
 
-TEST_P(SelectionTest, CustomersAndSuppliersFillTheirPairs)
-{
-    QStandardItemModel header(1, 3);
-    header.setHorizontalHeaderLabels({"KNO", "ForShort", "SupID"});
-    drive([](TSelectBaseForm &f) {
-        EXPECT_EQ(f.windowTitle(), "选择");
-        typeText(f.Edit1, "百");
-        QTest::keyClick(f.Edit1, Qt::Key_Return);
-    });
-    EXPECT_TRUE(SelectCusSup(*pub, {&header, 0}, "KeHu"));
-    EXPECT_EQ(header.index(0, 0).data().toString(), "K02");
-    EXPECT_EQ(header.index(0, 1).data().toString(), "百货");
-
-    drive([&](TSelectBaseForm &f) {
-        typeText(f.Edit1, "扣");
-        QTest::keyClick(f.DBGrid1, Qt::Key_Return);
-    });
-    QLineEdit box;
-    EXPECT_TRUE(SelectSupplierForEdit(*pub, 2, &box));
-    EXPECT_EQ(box.text(), "扣子厂");
-    EXPECT_TRUE(SelectSupplierForDataSet(*pub, 1, {&header, 0}));
-    EXPECT_EQ(header.index(0, 2).data().toString(), "S2");
-}
-
 TEST_P(SelectionTest, TableNamesAreCheckedBeforeUse)
 {
     QLineEdit box;
@@ -153,28 +109,6 @@ TEST_P(SelectionTest, TableNamesAreCheckedBeforeUse)
     }
     EXPECT_TRUE(db().tableExists("GX"));
     EXPECT_TRUE(box.text().isEmpty());
-}
-
-TEST_P(SelectionTest, ExpenseItemsFillOrAppendLinesAndStayOpen)
-{
-    db().exec("insert into AccItems (ID, Name) values ('01','运费'), ('02','水电')");
-    QStandardItemModel lines(1, 2);
-    lines.setHorizontalHeaderLabels({"ItemID", "ItemName"});
-    TSelItemsForm f(db());
-    f.setTable("AccItems");
-    f.target = {&lines, 0};
-    setPickerDriver([&](TSelectBaseForm &d) {
-        QTest::keyClick(d.Edit1, Qt::Key_Return);
-        EXPECT_TRUE(d.isVisible()) << "stays open for the next pick";
-        d.DBGrid1->setCurrentIndex(d.Query1->index(1, 0));
-        QTest::keyClick(d.DBGrid1, Qt::Key_Return);
-        d.reject();
-    });
-    f.exec();
-    EXPECT_TRUE(f.chosen());
-    ASSERT_EQ(lines.rowCount(), 2);
-    EXPECT_EQ(lines.index(0, 1).data().toString(), "运费");
-    EXPECT_EQ(lines.index(1, 0).data().toString(), "02");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SelectionTest, ::testing::ValuesIn(availableBackends()),

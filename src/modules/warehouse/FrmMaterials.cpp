@@ -4,9 +4,10 @@
 #include "warehouse/WarehouseRules.h"
 #include "LazyQueryModel.h"
 #include "MessageCatalogue.h"
+#include "PickList.h"
 #include "PubClass.h"
 #include "PublicUnit.h"
-#include "SelectForms.h"
+#include "warehouse/SupplierPicker.h"
 
 #include <QAction>
 #include <QComboBox>

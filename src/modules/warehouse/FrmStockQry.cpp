@@ -4,32 +4,24 @@
 #include "warehouse/WarehouseData.h"
 #include "LazyQueryModel.h"
 #include "Money.h"
+#include "PickList.h"
 #include "PubClass.h"
 #include "PublicUnit.h"
-#include "SelectForms.h"
+#include "warehouse/SupplierPicker.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace modista {
 
 namespace {
-
-std::function<void(TBaseQryForm &)> &pickDriver()
-{
-    static std::function<void(TBaseQryForm &)> d;
-    return d;
-}
 
 // Prices and amounts with two places, dates as month-day, flags as a tick.
 class DocListDelegate : public QStyledItemDelegate {
@@ -81,53 +73,6 @@ void fillNames(TBaseQryForm &form, warehouse::NameList list, QComboBox *combo)
 }
 
 } // namespace
-
-QAction *addPickButton(QLineEdit *edit, const QString &name, const QString &tip)
-{
-    // an action in a line edit shows only its icon
-    QPixmap dots(16, 16);
-    dots.fill(Qt::transparent);
-    {
-        QPainter p(&dots);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x1f, 0x5f, 0xa8));
-        for (int i = 0; i < 3; ++i)
-            p.drawEllipse(QPointF(3.5 + i * 4.5, 11), 1.6, 1.6);
-    }
-    QAction *a = edit->addAction(QIcon(dots), QLineEdit::TrailingPosition);
-    a->setObjectName(name);
-    a->setText(QStringLiteral("…"));
-    a->setToolTip(tip);
-    return a;
-}
-
-bool runPickList(TBaseQryForm &list)
-{
-    if (pickDriver()) {
-        list.Picked = false;
-        pickDriver()(list);
-        return list.Picked;
-    }
-    // a dialog of its own, over the window that asked for it
-    list.resize(980, 560);
-    if (QWidget *owner = QApplication::activeWindow())
-        list.move(owner->geometry().center() - QPoint(list.width() / 2, list.height() / 2));
-    return list.execPick();
-}
-
-void setPickListDriver(std::function<void(TBaseQryForm &)> driver)
-{
-    pickDriver() = std::move(driver);
-}
-
-QVariant rowField(const QVariantMap &row, const QString &field)
-{
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
-        if (it.key().compare(field, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return {};
-}
 
 QVariantMap materialLineValues(const QVariantMap &row, int mode, bool fromStock)
 {

@@ -1,28 +1,16 @@
 #pragma once
 #include "BFrmQry.h"
 
-#include <functional>
-
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 
 namespace modista {
 
-// The small "…" button that edit boxes carry for their pickers.
-QAction *addPickButton(QLineEdit *edit, const QString &name, const QString &tip);
-
-// Runs a list window as a pick dialog; tests hand a driver that picks
-// instead of a person.
-bool runPickList(TBaseQryForm &list);
-void setPickListDriver(std::function<void(TBaseQryForm &)> driver);
-
 // The fields a material or stock row writes into a document line: mode 4
 // code, name, specification, unit (and the average price from stock);
 // mode 5 also the book quantity. Empty when the row has no code.
 QVariantMap materialLineValues(const QVariantMap &row, int mode, bool fromStock);
-// The value of a field of a list row, field name compared without case.
-QVariant rowField(const QVariantMap &row, const QString &field);
 
 // The lines of goods-in, goods-out or stock-take notes with their headers.
 class TStockDocQryForm : public TBaseQryForm {

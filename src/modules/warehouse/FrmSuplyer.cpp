@@ -1,8 +1,8 @@
 #include "warehouse/FrmSuplyer.h"
-#include "warehouse/FrmStockQry.h"
 #include "warehouse/WarehouseData.h"
 #include "warehouse/WarehouseRules.h"
 #include "MessageCatalogue.h"
+#include "PickList.h"
 #include "PubClass.h"
 
 #include <QAction>

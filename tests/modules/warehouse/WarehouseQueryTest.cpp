@@ -5,6 +5,7 @@
 #include "warehouse/FrmMaterials.h"
 #include "warehouse/FrmStockJZ.h"
 #include "warehouse/FrmStockQry.h"
+#include "PickList.h"
 #include "warehouse/FrmSuplyer.h"
 #include "LazyQueryModel.h"
 #include "MessageCatalogue.h"

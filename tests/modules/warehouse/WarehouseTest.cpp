@@ -2,6 +2,7 @@
 #include "ModuleKit.h"
 #include "warehouse/FrmStockJZ.h"
 #include "warehouse/FrmStockQry.h"
+#include "PickList.h"
 #include "ModuleCatalog.h"
 #include "PubClass.h"
 #include "warehouse/StockDocForm.h"

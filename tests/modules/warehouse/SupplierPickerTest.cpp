@@ -1,0 +1,29 @@
+#include "PickerFixture.h"
+#include "warehouse/SupplierPicker.h"
+
+#include <QLineEdit>
+#include <QStandardItemModel>
+
+using namespace modista;
+using namespace modista::test;
+
+class SupplierPickerTest : public PickerTest {};
+
+TEST_P(SupplierPickerTest, SuppliersFillABoxOrARow)
+{
+    db().exec("insert into Supplyer (SupID, SupForshort) values ('S1','布行'), ('S2','扣子厂')");
+    drive([](TSelectBaseForm &f) {
+        typeText(f.Edit1, "扣");
+        QTest::keyClick(f.DBGrid1, Qt::Key_Return);
+    });
+    QLineEdit box;
+    EXPECT_TRUE(SelectSupplierForEdit(*pub, 2, &box));
+    EXPECT_EQ(box.text(), "扣子厂");
+    QStandardItemModel header(1, 3);
+    header.setHorizontalHeaderLabels({"KNO", "ForShort", "SupID"});
+    EXPECT_TRUE(SelectSupplierForDataSet(*pub, 1, {&header, 0}));
+    EXPECT_EQ(header.index(0, 2).data().toString(), "S2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SupplierPickerTest, ::testing::ValuesIn(availableBackends()),
+                         [](const auto &info) { return backendName(info.param); });
