@@ -181,11 +181,18 @@ void installWithAdmin(Database &db, const ModuleCatalog &catalog)
     ensureAdministrator(db, QString::fromLatin1(kAdminPassword));
 }
 
-void installCore(Database &db)
+ModuleCatalog coreWith(QList<ModuleDef> modules)
 {
     ModuleCatalog c;
     c.add(coreModule());
-    installWithAdmin(db, c);
+    for (ModuleDef &m : modules)
+        c.add(std::move(m));
+    return c;
+}
+
+void installCore(Database &db)
+{
+    installWithAdmin(db, coreWith({}));
 }
 
 } // namespace modista::test
