@@ -196,6 +196,7 @@ TEST_P(DocumentTest, AFailingProcedureLeavesTheServerUnchanged)
     const QString before = serverSnapshot();
     db().exec("insert into ProcFail (Name) values ('post')");
     f->act.FileEdit->trigger();
+    // the first line's quantity changes and a second line is added
     DocumentDriver(*f).fill({.columns = {"MateID", "Qty"}, .lines = {{QVariant(), 9}, {"B07", 1}}});
     prompts.shown.clear();
     f->act.FileSave->trigger();
