@@ -89,8 +89,8 @@ ServerConfig pgServerFromEnv()
     ServerConfig c;
     c.driver = ServerConfig::Driver::PostgreSQL;
     c.host = QStringLiteral("127.0.0.1");
-    const QString spec = qEnvironmentVariable("MODISTA_TEST_PG");
-    for (const QString &part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString conn = qEnvironmentVariable("MODISTA_TEST_PG");
+    for (const QString &part : conn.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const int eq = part.indexOf(QLatin1Char('='));
         if (eq < 0)
             continue;
