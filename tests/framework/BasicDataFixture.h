@@ -1,10 +1,6 @@
 #pragma once
-#include "MessageCatalogue.h"
 #include "Areas.h"
-#include "ModuleCatalog.h"
-#include "ModuleHost.h"
-#include "PubClass.h"
-#include "TestSupport.h"
+#include "Workstation.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -20,58 +16,10 @@
 
 namespace modista::test {
 
-// The main window as the basic-data forms see it: records what they ask.
-class RecordingHost : public ModuleHost {
-public:
-    explicit RecordingHost(TMyPubClass &pub) : m_pub(pub) {}
-    TMyPubClass &pub() override { return m_pub; }
-    bool CheckRightByID(const QString &formId) override
-    {
-        asked << formId;
-        if (!allow)
-            ShowMsg(Msg::NoRight);
-        return allow;
-    }
-    void FindTab(const QString &caption) override { tabs << caption; }
-    void CloseTab(const QString &caption) override { tabs.removeAll(caption); }
-    void closeModule(QWidget *form) override { form->hide(); }
-    void PreviewFormReport(const QString &formId, QAbstractItemModel *data, const QStringList &,
-                           const QStringList &) override
-    {
-        previewed << formId;
-        previewRows = data ? data->rowCount() : -1;
-    }
-    void DesignFormReport(const QString &formId, QAbstractItemModel *, int mode) override
-    {
-        designed << QStringLiteral("%1:%2").arg(formId).arg(mode);
-    }
-    bool allow = true;
-    QStringList asked, tabs, previewed, designed;
-    int previewRows = -1;
-
-private:
-    TMyPubClass &m_pub;
-};
-
-// A fresh database with every built module installed and the
-// administrator logged in, on each backend.
-class BasicDataTest : public ::testing::TestWithParam<Backend> {
+// Every built module installed, the administrator logged in, on each back end.
+class BasicDataTest : public WorkstationTest {
 protected:
-    ScratchDatabase scratch{GetParam()};
-    std::unique_ptr<TMyPubClass> pub;
-    std::unique_ptr<RecordingHost> host;
-    ScriptedPrompter prompts;
-
-    void SetUp() override
-    {
-        auto db = scratch.connect();
-        installWithAdmin(*db, builtinModules());
-        pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
-        ASSERT_TRUE(pub->login("admin", kAdminPassword));
-        host = std::make_unique<RecordingHost>(*pub);
-    }
-    Database &db() { return pub->BaseDB(); }
-    int count(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params).toInt(); }
+    void SetUp() override { startWorkstation(builtinModules()); }
     void setRights(const QString &formId, const char *flags, int value)
     {
         QStringList sets;

@@ -416,8 +416,7 @@ TEST_P(DictionaryFormTest, TablesNumberedByTheServerCheckTheCodeTheFormNames)
     EXPECT_EQ(count("select count(distinct ID) from TmpItems"), 3) << "the server numbered each row";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DictionaryFormTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(DictionaryFormTest);
 
 // The one-record form over the outside factories, with three edit boxes.
 class RecordFormTest : public BasicDataTest {
@@ -524,5 +523,4 @@ TEST_P(RecordFormTest, FinanceClosingDateFreezesRecords)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RecordFormTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(RecordFormTest);

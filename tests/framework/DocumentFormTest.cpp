@@ -1,11 +1,8 @@
 #include "BFrmMulDataSet.h"
+#include "DocumentDriver.h"
 #include "DocumentEngine.h"
-#include "ModuleCatalog.h"
 #include "Numbering.h"
-#include "PubClass.h"
-#include "SchemaInstaller.h"
-#include "TestHost.h"
-#include "TestSupport.h"
+#include "Workstation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,30 +73,15 @@ ModuleDef testDocumentModule()
     return m;
 }
 
-ModuleCatalog testCatalog()
-{
-    ModuleCatalog c;
-    c.add(coreModule());
-    c.add(testDocumentModule());
-    return c;
-}
-
 } // namespace
 
-class DocumentTest : public ::testing::TestWithParam<Backend> {
+class DocumentTest : public WorkstationTest {
 protected:
-    ScratchDatabase scratch{GetParam()};
-    std::unique_ptr<TMyPubClass> pub;
-    std::unique_ptr<TestHost> host;
-    ScriptedPrompter prompts;
-
     void SetUp() override
     {
-        pub = openWorkstation(scratch, testCatalog());
+        startWorkstation(coreWith({testDocumentModule()}));
         pub->WorkDate = QDate(2026, 3, 7);
-        host = std::make_unique<TestHost>(*pub);
     }
-    Database &db() { return pub->BaseDB(); }
     QStringList calls()
     {
         QStringList out;
@@ -115,20 +97,10 @@ protected:
         form->InitForm();
         return form;
     }
-    // a new document with the given lines, saved
-    QString saveNew(TBFrmMulDataSetForm &f, std::initializer_list<std::pair<const char *, int>> lines)
+    // a new document of (material, quantity) lines, saved
+    static QString saveNew(TBFrmMulDataSetForm &f, QList<QVariantList> lines)
     {
-        f.act.FileNew->trigger();
-        int row = 0;
-        for (auto [mate, qty] : lines) {
-            if (row > 0)
-                f.appendLine();
-            f.setLineValue(row, "MateID", mate);
-            f.setLineValue(row, "Qty", qty);
-            ++row;
-        }
-        f.act.FileSave->trigger();
-        return f.SNO;
+        return DocumentDriver(f).saveNew({.columns = {"MateID", "Qty"}, .lines = std::move(lines)});
     }
     QString serverSnapshot()
     {
@@ -224,10 +196,8 @@ TEST_P(DocumentTest, AFailingProcedureLeavesTheServerUnchanged)
     const QString before = serverSnapshot();
     db().exec("insert into ProcFail (Name) values ('post')");
     f->act.FileEdit->trigger();
-    f->setLineValue(0, "Qty", 9);
-    f->appendLine();
-    f->setLineValue(1, "MateID", "B07");
-    f->setLineValue(1, "Qty", 1);
+    // the first line's quantity changes and a second line is added
+    DocumentDriver(*f).fill({.columns = {"MateID", "Qty"}, .lines = {{QVariant(), 9}, {"B07", 1}}});
     prompts.shown.clear();
     f->act.FileSave->trigger();
     EXPECT_EQ(prompts.lastText(), "很抱歉，执行失败。");
@@ -392,5 +362,4 @@ TEST_P(DocumentTest, KeysDriveTheCycle)
     EXPECT_EQ(host->closed, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DocumentTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(DocumentTest);

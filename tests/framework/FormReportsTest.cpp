@@ -2,12 +2,10 @@
 #include "FormReports.h"
 #include "GridLayout.h"
 #include "HelpFrm.h"
-#include "ModuleCatalog.h"
 #include "PrintingModule.h"
-#include "PubClass.h"
 #include "ReportDesigner.h"
 #include "ReportPreview.h"
-#include "TestSupport.h"
+#include "Workstation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,14 +22,6 @@ using namespace modista::test;
 using namespace modista::report;
 
 namespace {
-
-ModuleCatalog printingCatalog()
-{
-    ModuleCatalog c;
-    c.add(coreModule());
-    c.add(printingModule());
-    return c;
-}
 
 // Runs fn on the next modal dialog of type W once it is up.
 template <class W>
@@ -90,20 +80,9 @@ std::unique_ptr<QStandardItemModel> stockLines()
 
 } // namespace
 
-class FormReportsTest : public ::testing::TestWithParam<Backend> {
+class FormReportsTest : public WorkstationTest {
 protected:
-    ScratchDatabase scratch{GetParam()};
-    ScriptedPrompter prompts;
-    std::unique_ptr<TMyPubClass> pub;
-
-    void SetUp() override
-    {
-        auto db = scratch.connect();
-        installWithAdmin(*db, printingCatalog());
-        pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
-        ASSERT_TRUE(pub->login("admin", kAdminPassword));
-    }
-    Database &db() { return pub->BaseDB(); }
+    void SetUp() override { startWorkstation(coreWith({printingModule()})); }
 };
 
 TEST_P(FormReportsTest, WithoutTemplateThePlainListShowsTheGridsVisibleColumns)
@@ -274,5 +253,4 @@ TEST_P(FormReportsTest, PrintDeskRunsPreviewDesignerManagerAndHelp)
     EXPECT_EQ(desk.helpWindow()->notePath(), scratch.home() + "Help/Stor005.ini");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FormReportsTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(FormReportsTest);

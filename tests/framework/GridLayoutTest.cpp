@@ -53,22 +53,9 @@ QStringList shownTitles(QTableView *grid)
 
 } // namespace
 
-class GridLayoutTest : public ::testing::TestWithParam<Backend> {
+class GridLayoutTest : public WorkstationTest {
 protected:
-    ScratchDatabase scratch{GetParam()};
-    std::unique_ptr<TMyPubClass> pub;
-    std::unique_ptr<QueryTestHost> host;
-    ScriptedPrompter prompts;
-
-    void SetUp() override
-    {
-        auto db = scratch.connect();
-        installWithAdmin(*db, queryFixtureCatalog());
-        pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
-        ASSERT_TRUE(pub->login("admin", kAdminPassword));
-        host = std::make_unique<QueryTestHost>(*pub);
-    }
-    Database &db() { return pub->BaseDB(); }
+    void SetUp() override { startWorkstation(queryFixtureCatalog()); }
     void setRight(const char *form, const char *column, int on)
     {
         db().exec(QStringLiteral("update QX set %1=? where UserID='admin' and FormID=?").arg(QLatin1String(column)),
@@ -364,5 +351,4 @@ TEST(FormSettingsRules, RefuseValuesTheNumberingCannotUse)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, GridLayoutTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(GridLayoutTest);

@@ -1,11 +1,9 @@
 #include "HelpFrm.h"
 #include "HelpRules.h"
-#include "ModuleCatalog.h"
 #include "PrintingModule.h"
-#include "PubClass.h"
 #include "RemarkFrm.h"
 #include "RtfNote.h"
-#include "TestSupport.h"
+#include "Workstation.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,14 +22,6 @@ using namespace modista;
 using namespace modista::test;
 
 namespace {
-
-ModuleCatalog printingCatalog()
-{
-    ModuleCatalog c;
-    c.add(coreModule());
-    c.add(printingModule());
-    return c;
-}
 
 QStringList listed(const THelpForm &h)
 {
@@ -56,21 +46,15 @@ QTextCharFormat formatAt(QTextEdit *e, const QString &word)
 
 } // namespace
 
-class HelpFormTest : public ::testing::TestWithParam<Backend> {
+class HelpFormTest : public WorkstationTest {
 protected:
-    ScratchDatabase scratch{GetParam()};
-    ScriptedPrompter prompts;
-    std::unique_ptr<TMyPubClass> pub;
-
     void SetUp() override
     {
-        auto db = scratch.connect();
-        installWithAdmin(*db, printingCatalog());
-        db->exec("insert into UseFile (ID, Name, LimitDate) values (?, ?, ?), (?, ?, ?)",
-                 {"G001", "主料盘点", QVariant(), "G002", "旧通知", "2020-01-31"});
-        db->exec("insert into SoftFile (ID, Name) values (?, ?)", {"S001", "登录与工作日期"});
-        pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
-        ASSERT_TRUE(pub->login("admin", kAdminPassword));
+        startWorkstation(coreWith({printingModule()}), [](Database &db) {
+            db.exec("insert into UseFile (ID, Name, LimitDate) values (?, ?, ?), (?, ?, ?)",
+                    {"G001", "主料盘点", QVariant(), "G002", "旧通知", "2020-01-31"});
+            db.exec("insert into SoftFile (ID, Name) values (?, ?)", {"S001", "登录与工作日期"});
+        });
         QDir().mkpath(scratch.home() + "Help");
     }
 
@@ -220,5 +204,4 @@ TEST_P(HelpFormTest, TitleDoubleClickShowsTheWritingRules)
     EXPECT_TRUE(rules.contains("归档范围由开发商内定，用户可以修改具体内容。"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, HelpFormTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(HelpFormTest);

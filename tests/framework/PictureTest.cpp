@@ -111,5 +111,4 @@ TEST_P(PictureTest, OpenRecordNeedsAPictureAndTheRight)
     EXPECT_EQ(prompts.lastText(), kMsgNoRight);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PictureTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(PictureTest);

@@ -4,13 +4,7 @@
 #include "BFrmQry.h"
 #include "FormSettingsModule.h"
 #include "LazyQueryModel.h"
-#include "ModuleCatalog.h"
-#include "ModuleHost.h"
-#include "PubClass.h"
-#include "TestSupport.h"
-
-#include <QAbstractItemModel>
-#include <QWidget>
+#include "Workstation.h"
 
 namespace modista::test {
 
@@ -66,45 +60,8 @@ inline ModuleDef queryFixtureModule()
 
 inline ModuleCatalog queryFixtureCatalog()
 {
-    ModuleCatalog c;
-    c.add(coreModule());
-    c.add(formSettingsModule());
-    c.add(queryFixtureModule());
-    return c;
+    return coreWith({formSettingsModule(), queryFixtureModule()});
 }
-
-// The main window as far as list forms need it; records what they ask.
-class QueryTestHost : public ModuleHost {
-public:
-    explicit QueryTestHost(TMyPubClass &pub) : m_pub(pub) {}
-    TMyPubClass &pub() override { return m_pub; }
-    bool CheckRightByID(const QString &) override { return true; }
-    void FindTab(const QString &) override {}
-    void CloseTab(const QString &) override {}
-    void closeModule(QWidget *form) override
-    {
-        ++closed;
-        form->hide();
-    }
-    void PreviewFormReport(const QString &formId, QAbstractItemModel *data, const QStringList &names,
-                           const QStringList &values) override
-    {
-        previewed << formId;
-        previewRows = data ? data->rowCount() : -1;
-        lastNames = names;
-        lastValues = values;
-    }
-    void DesignFormReport(const QString &formId, QAbstractItemModel *, int mode) override
-    {
-        designed << QStringLiteral("%1:%2").arg(formId).arg(mode);
-    }
-    QStringList previewed, designed, lastNames, lastValues;
-    int previewRows = -1;
-    int closed = 0;
-
-private:
-    TMyPubClass &m_pub;
-};
 
 // A module list over the fixture view, as a module form would set it up.
 class TestQueryForm : public TBaseQryForm {

@@ -58,24 +58,16 @@ public:
 
 } // namespace
 
-class MillionRows : public ::testing::TestWithParam<Backend> {
+class MillionRows : public WorkstationTest {
 protected:
-    ScratchDatabase scratch{GetParam()};
-    std::unique_ptr<TMyPubClass> pub;
-    std::unique_ptr<QueryTestHost> host;
-    ScriptedPrompter prompts;
-
     void SetUp() override
     {
-        auto db = scratch.connect();
-        installWithAdmin(*db, queryFixtureCatalog());
-        QElapsedTimer t;
-        t.start();
-        fillBigTable(*db);
-        report("fill the table", t.elapsed());
-        pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
-        ASSERT_TRUE(pub->login("admin", kAdminPassword));
-        host = std::make_unique<QueryTestHost>(*pub);
+        startWorkstation(queryFixtureCatalog(), [this](Database &db) {
+            QElapsedTimer t;
+            t.start();
+            fillBigTable(db);
+            report("fill the table", t.elapsed());
+        });
     }
     void report(const char *what, qint64 ms)
     {
@@ -146,5 +138,4 @@ TEST_P(MillionRows, DISABLED_FirstRowsAppearAtOnce)
     EXPECT_EQ(plain.MDataSet->rowCount(), kRows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, MillionRows, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(MillionRows);

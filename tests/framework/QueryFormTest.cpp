@@ -113,22 +113,9 @@ public:
 
 } // namespace
 
-class QueryFormTest : public ::testing::TestWithParam<Backend> {
+class QueryFormTest : public WorkstationTest {
 protected:
-    ScratchDatabase scratch{GetParam()};
-    std::unique_ptr<TMyPubClass> pub;
-    std::unique_ptr<QueryTestHost> host;
-    ScriptedPrompter prompts;
-
-    void SetUp() override
-    {
-        auto db = scratch.connect();
-        installWithAdmin(*db, queryFixtureCatalog());
-        pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
-        ASSERT_TRUE(pub->login("admin", kAdminPassword));
-        host = std::make_unique<QueryTestHost>(*pub);
-    }
-    Database &db() { return pub->BaseDB(); }
+    void SetUp() override { startWorkstation(queryFixtureCatalog()); }
     void setRight(const char *column, int on)
     {
         db().exec(QStringLiteral("update QX set %1=? where UserID='admin' and FormID='TST01'").arg(QLatin1String(column)),
@@ -480,5 +467,4 @@ TEST_P(QueryFormTest, ExportToAnUnwritablePlaceSaysSoAndLeavesNothing)
     EXPECT_EQ(notes(prompts).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, QueryFormTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(QueryFormTest);

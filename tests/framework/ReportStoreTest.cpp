@@ -40,14 +40,6 @@ QString titleOf(const QByteArray &json)
     return report::templateFromJson(json, &t, nullptr) ? t.title : QStringLiteral("<unreadable>");
 }
 
-ModuleCatalog printingCatalog()
-{
-    ModuleCatalog c;
-    c.add(coreModule());
-    c.add(printingModule());
-    return c;
-}
-
 struct Row {
     int rid;
     QString name;
@@ -70,7 +62,7 @@ protected:
     ScriptedPrompter prompts;
     ReportStore store{*db};
 
-    void SetUp() override { installWithAdmin(*db, printingCatalog()); }
+    void SetUp() override { installWithAdmin(*db, coreWith({printingModule()})); }
 
     std::vector<Row> rows(const QString &formId)
     {
@@ -318,5 +310,4 @@ TEST_P(ReportStoreTest, ExportWritesTheStoredTemplateAndImportReadsItBack)
     EXPECT_FALSE(imported->used);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ReportStoreTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(ReportStoreTest);

@@ -111,5 +111,4 @@ TEST_P(SelectionTest, TableNamesAreCheckedBeforeUse)
     EXPECT_TRUE(box.text().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SelectionTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(SelectionTest);

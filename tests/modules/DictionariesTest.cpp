@@ -1,12 +1,10 @@
 #include "BFrmMinFieldBD.h"
 #include "Areas.h"
 #include "MainFrm.h"
-#include "ModuleCatalog.h"
 #include "Money.h"
 #include "Navigation.h"
-#include "PubClass.h"
 #include "SchemaInstaller.h"
-#include "TestSupport.h"
+#include "Workstation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,23 +70,9 @@ void typeCell(TBFrmMinFieldBDForm &f, int row, int column, const QString &text)
 
 } // namespace
 
-class DictionariesTest : public ::testing::TestWithParam<Backend> {
+class DictionariesTest : public WorkstationTest {
 protected:
-    ScratchDatabase scratch{GetParam()};
-    std::unique_ptr<TMyPubClass> pub;
-    ScriptedPrompter prompts;
-    FormRegistry forms;
-
-    void SetUp() override
-    {
-        auto db = scratch.connect();
-        installWithAdmin(*db, builtinModules());
-        pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
-        ASSERT_TRUE(pub->login("admin", kAdminPassword));
-        registerBuiltinForms(forms);
-    }
-    Database &db() { return pub->BaseDB(); }
-    int count(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params).toInt(); }
+    void SetUp() override { startWorkstation(builtinModules(), {}, registerBuiltinForms); }
 };
 
 TEST_P(DictionariesTest, EveryDictionaryHasItsTableRowAndLayout)
@@ -117,7 +101,7 @@ TEST_P(DictionariesTest, EveryDictionaryHasItsTableRowAndLayout)
 
 TEST_P(DictionariesTest, EachMenuItemOpensItsGridAddsEditsDeletesAndRefusesDuplicates)
 {
-    TMainForm main(*pub, forms);
+    TMainForm main(*pub, host->forms());
     main.show();
     for (const QString &caption : dictionaryCaptions()) {
         SCOPED_TRACE(caption.toStdString());
@@ -206,5 +190,4 @@ TEST_P(DictionariesTest, EachMenuItemOpensItsGridAddsEditsDeletesAndRefusesDupli
     EXPECT_EQ(count("select count(distinct DanJu) from UseLog where LX='Delete'"), 26);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DictionariesTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(DictionariesTest);

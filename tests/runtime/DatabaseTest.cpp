@@ -156,5 +156,4 @@ TEST_P(DatabaseTest, LocalStorePullsAndPushesRows)
     EXPECT_THROW(local.pull(*db, "Doc", {"SNO; drop table Doc"}), DbError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DatabaseTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(DatabaseTest);

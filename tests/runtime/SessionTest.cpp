@@ -132,5 +132,4 @@ TEST_P(SessionTest, RestoreRefusesWhatIsNotABackup)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SessionTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(SessionTest);

@@ -124,8 +124,7 @@ TEST_P(SetupTest, GivenPasswordIsUsedAndCanBeReset)
     EXPECT_TRUE(pub.login("admin", "second-pw"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SetupTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(SetupTest);
 
 TEST(SetupPostgres, CreatesTheDatabaseNamedInServerIni)
 {

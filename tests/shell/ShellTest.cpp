@@ -3,9 +3,7 @@
 #include "FrmClose.h"
 #include "MainFrm.h"
 #include "MessageCatalogue.h"
-#include "ModuleCatalog.h"
-#include "PubClass.h"
-#include "TestSupport.h"
+#include "Workstation.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,20 +35,16 @@ void clickInNextModal(const QString &text)
 
 } // namespace
 
-class ShellTest : public ::testing::TestWithParam<Backend> {
+// The main window over the core alone, with stand-ins for four modules that
+// count how often they are made.
+class ShellTest : public WorkstationTest {
 protected:
-    ScratchDatabase scratch{GetParam()};
-    std::unique_ptr<TMyPubClass> pub;
-    ScriptedPrompter prompts;
     FormRegistry forms;
     QMap<QString, int> created;
 
     void SetUp() override
     {
-        auto db = scratch.connect();
-        installCore(*db);
-        pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
-        ASSERT_TRUE(pub->login("admin", kAdminPassword));
+        startWorkstation(coreWith({}));
         for (auto [id, caption] : {std::pair{"Stor005", "入仓单"}, {"Stor006", "出仓单"}, {"Stor007", "盘点单"},
                                    {"Stor052", "入仓单"}}) {
             const QString title = QString::fromUtf8(caption);
@@ -62,7 +56,6 @@ protected:
             });
         }
     }
-    Database &db() { return pub->BaseDB(); }
 };
 
 TEST_P(ShellTest, LoginDialogRefusesWrongAndInjectedLogins)
@@ -226,5 +219,4 @@ TEST_P(ShellTest, RestoreFromTheMainWindow)
     EXPECT_EQ(prompts.lastText(), "很抱歉，执行失败。");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ShellTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(ShellTest);

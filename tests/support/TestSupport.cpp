@@ -89,8 +89,8 @@ ServerConfig pgServerFromEnv()
     ServerConfig c;
     c.driver = ServerConfig::Driver::PostgreSQL;
     c.host = QStringLiteral("127.0.0.1");
-    const QString spec = qEnvironmentVariable("MODISTA_TEST_PG");
-    for (const QString &part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString conn = qEnvironmentVariable("MODISTA_TEST_PG");
+    for (const QString &part : conn.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const int eq = part.indexOf(QLatin1Char('='));
         if (eq < 0)
             continue;
@@ -181,11 +181,18 @@ void installWithAdmin(Database &db, const ModuleCatalog &catalog)
     ensureAdministrator(db, QString::fromLatin1(kAdminPassword));
 }
 
-void installCore(Database &db)
+ModuleCatalog coreWith(QList<ModuleDef> modules)
 {
     ModuleCatalog c;
     c.add(coreModule());
-    installWithAdmin(db, c);
+    for (ModuleDef &m : modules)
+        c.add(std::move(m));
+    return c;
+}
+
+void installCore(Database &db)
+{
+    installWithAdmin(db, coreWith({}));
 }
 
 } // namespace modista::test

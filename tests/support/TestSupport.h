@@ -1,5 +1,6 @@
 #pragma once
 #include "Database.h"
+#include "ModuleCatalog.h"
 #include "Prompter.h"
 #include "ServerConfig.h"
 
@@ -77,11 +78,14 @@ namespace modista::test {
 inline void PrintTo(Backend b, std::ostream *os) { *os << backendName(b); }
 } // namespace modista::test
 
-namespace modista {
-class ModuleCatalog;
-}
+// Runs a parameterised suite once per back end, the case names ending in it.
+#define MODISTA_ON_EACH_BACKEND(suite)                                                                        \
+    INSTANTIATE_TEST_SUITE_P(Backends, suite, ::testing::ValuesIn(::modista::test::availableBackends()),      \
+                             [](const auto &info) { return ::modista::test::backendName(info.param); })
 
 namespace modista::test {
+// The core and `modules`: the least a test of those modules installs.
+ModuleCatalog coreWith(QList<ModuleDef> modules);
 // The schema of `catalog` plus the administrator (password kAdminPassword).
 void installWithAdmin(Database &db, const ModuleCatalog &catalog);
 // Just the core tables, for tests of the shell and the runtime.

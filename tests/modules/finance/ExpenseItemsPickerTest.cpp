@@ -32,5 +32,4 @@ TEST_P(ExpenseItemsPickerTest, ExpenseItemsFillOrAppendLinesAndStayOpen)
     EXPECT_EQ(lines.index(1, 0).data().toString(), "02");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ExpenseItemsPickerTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(ExpenseItemsPickerTest);

@@ -33,5 +33,4 @@ TEST_P(CustomerPickerTest, CustomersFillTheirPairAndThePickerIsKept)
     EXPECT_EQ(text, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CustomerPickerTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(CustomerPickerTest);

@@ -1,4 +1,4 @@
-#include "WarehouseCatalog.h"
+#include "WarehouseFixture.h"
 #include "ModuleKit.h"
 #include "FactoryGenerator.h"
 #include "ModuleCatalog.h"
@@ -122,5 +122,4 @@ TEST_P(BenchGeneratorTest, ModuleClosingEqualsThePlainClosing)
               rowsOf(*db, "select Stor, MateID, Qty from StockNumMate order by Stor, MateID"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, BenchGeneratorTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(BenchGeneratorTest);

@@ -25,5 +25,4 @@ TEST_P(SupplierPickerTest, SuppliersFillABoxOrARow)
     EXPECT_EQ(header.index(0, 2).data().toString(), "S2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SupplierPickerTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(SupplierPickerTest);

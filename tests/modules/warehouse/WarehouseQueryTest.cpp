@@ -1,5 +1,4 @@
-#include "WarehouseCatalog.h"
-#include "warehouse/WarehouseModule.h"
+#include "WarehouseFixture.h"
 #include "ModuleKit.h"
 #include "FormReports.h"
 #include "warehouse/FrmMaterials.h"
@@ -9,14 +8,10 @@
 #include "warehouse/FrmSuplyer.h"
 #include "LazyQueryModel.h"
 #include "MessageCatalogue.h"
-#include "ModuleCatalog.h"
 #include "Money.h"
-#include "PubClass.h"
 #include "SelectForms.h"
-#include "warehouse/StockDocForm.h"
 #include "warehouse/StockPosting.h"
-#include "TestHost.h"
-#include "TestSupport.h"
+#include "Workstation.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -42,30 +37,6 @@ QString msg(int code)
     return QString::fromUtf8(findMessage(code)->text);
 }
 
-// The main window as far as the warehouse needs it: opens forms by FormID
-// from the warehouse's registry and hands them back.
-class WarehouseHost : public TestHost {
-public:
-    explicit WarehouseHost(TMyPubClass &pub) : TestHost(pub) { warehouse::registerForms(m_registry); }
-    bool CheckRightByID(const QString &formId) override
-    {
-        TestHost::CheckRightByID(formId);
-        if (!m_forms.count(formId))
-            if (FormFactory make = m_registry.find(formId))
-                m_forms[formId].reset(make(*this, formId, nullptr));
-        return true;
-    }
-    QWidget *moduleForm(const QString &formId) const override
-    {
-        auto it = m_forms.find(formId);
-        return it == m_forms.end() ? nullptr : it->second.get();
-    }
-
-private:
-    FormRegistry m_registry;
-    std::map<QString, std::unique_ptr<QWidget>> m_forms;
-};
-
 // Picks the rows whose MateID is in `codes`, in that order, as a person would.
 std::function<void(TBaseQryForm &)> picking(QStringList codes, QStringList *seenStor = nullptr)
 {
@@ -85,55 +56,27 @@ std::function<void(TBaseQryForm &)> picking(QStringList codes, QStringList *seen
 
 } // namespace
 
-class WarehouseQueryTest : public ::testing::TestWithParam<Backend> {
+class WarehouseQueryTest : public WorkstationTest {
 protected:
-    ScratchDatabase scratch{GetParam()};
-    std::unique_ptr<TMyPubClass> pub;
-    std::unique_ptr<WarehouseHost> host;
-    ScriptedPrompter prompts;
-
     void SetUp() override
     {
-        pub = openWorkstation(scratch, warehouseCatalog(), [](Database &db) {
-            for (const char *w : {"A仓", "B仓"})
-                db.exec("insert into StockList (DataName) values (?)", {w});
-            for (const char *c : {"面料", "辅料"})
-                db.exec("insert into MaterialsClass (DataName) values (?)", {c});
-            for (auto [id, name, cls] : {std::tuple{"M1", "全棉布", "面料"}, {"M2", "拉链", "辅料"}, {"M3", "纽扣", "辅料"}})
-                db.exec("insert into Materials (MateID, MateName, GuiGe, Unit, ClassName) values (?, ?, '150cm', '米', ?)",
-                        {id, name, cls});
-            db.exec("insert into Supplyer (SupID, SupForshort, Tel) values ('S1', '华丰', '0571-1'), ('S2', '永达', '0571-2')");
-        });
+        startWorkstation(
+            warehouseCatalog(),
+            [](Database &db) {
+                for (const char *w : {"A仓", "B仓"})
+                    db.exec("insert into StockList (DataName) values (?)", {w});
+                for (const char *c : {"面料", "辅料"})
+                    db.exec("insert into MaterialsClass (DataName) values (?)", {c});
+                for (auto [id, name, cls] :
+                     {std::tuple{"M1", "全棉布", "面料"}, {"M2", "拉链", "辅料"}, {"M3", "纽扣", "辅料"}})
+                    db.exec("insert into Materials (MateID, MateName, GuiGe, Unit, ClassName) values (?, ?, '150cm', '米', ?)",
+                            {id, name, cls});
+                db.exec("insert into Supplyer (SupID, SupForshort, Tel) values ('S1', '华丰', '0571-1'), ('S2', '永达', '0571-2')");
+            },
+            warehouse::registerForms);
         pub->WorkDate = QDate(2026, 3, 10);
-        host = std::make_unique<WarehouseHost>(*pub);
     }
     void TearDown() override { setPickListDriver({}); }
-    Database &db() { return pub->BaseDB(); }
-    template <class F> std::unique_ptr<F> open()
-    {
-        return makeForm<F>(*host);
-    }
-    QString record(TStockDocForm &f, const QString &stor, const QString &date, const QString &sup,
-                   std::initializer_list<std::tuple<const char *, double, double>> lines)
-    {
-        f.act.FileNew->trigger();
-        f.setMasterValue("Stor", stor);
-        f.setMasterValue("SDate", date);
-        if (f.FormID != "Stor007")
-            f.setMasterValue("SupID", sup);
-        int row = 0;
-        for (auto [mate, qty, price] : lines) {
-            if (row > 0)
-                f.appendLine();
-            f.setLineValue(row, "MateID", mate);
-            f.setLineValue(row, f.FormID == "Stor007" ? "Qty_Check" : "Qty", qty);
-            if (price > 0)
-                f.setLineValue(row, "Price", price);
-            ++row;
-        }
-        f.act.FileSave->trigger();
-        return f.SNO;
-    }
     static QString sum(TBaseQryForm &f, const QString &field)
     {
         auto *e = f.SumPL->findChild<QLineEdit *>("Sum_" + field);
@@ -149,12 +92,12 @@ protected:
 TEST_P(WarehouseQueryTest, DocumentListsShowTheLinesWithTheirTotalsAndFilters)
 {
     auto in = open<TStockInForm>();
-    record(*in, "A仓", "2026-03-02", "S1", {{"M1", 10, 5}, {"M2", 4, 1.25}, {"M3", 100, 0.1}});
-    record(*in, "B仓", "2026-03-06", "S2", {{"M1", 3, 6}});
+    saveStockNote(*in, "A仓", "2026-03-02", "S1", {{"M1", 10, 5}, {"M2", 4, 1.25}, {"M3", 100, 0.1}});
+    saveStockNote(*in, "B仓", "2026-03-06", "S2", {{"M1", 3, 6}});
     auto out = open<TStockOutForm>();
-    record(*out, "A仓", "2026-03-07", "S1", {{"M1", 2, 0}, {"M2", 1, 0}});
+    saveStockNote(*out, "A仓", "2026-03-07", "S1", {{"M1", 2, 0}, {"M2", 1, 0}});
     auto take = open<TStockCheckForm>();
-    record(*take, "A仓", "2026-03-08", "", {{"M3", 90, 0}});
+    saveStockNote(*take, "A仓", "2026-03-08", "", {{"M3", 90, 0}});
 
     auto inListForm = open<TStockInQryForm>();
 
@@ -224,8 +167,8 @@ TEST_P(WarehouseQueryTest, DocumentListsShowTheLinesWithTheirTotalsAndFilters)
 TEST_P(WarehouseQueryTest, ChoosingALineOpensItsDocument)
 {
     auto in = open<TStockInForm>();
-    const QString first = record(*in, "A仓", "2026-03-02", "S1", {{"M1", 10, 5}});
-    const QString second = record(*in, "A仓", "2026-03-03", "S2", {{"M2", 4, 2}});
+    const QString first = saveStockNote(*in, "A仓", "2026-03-02", "S1", {{"M1", 10, 5}});
+    const QString second = saveStockNote(*in, "A仓", "2026-03-03", "S2", {{"M2", 4, 2}});
     ASSERT_NE(first, second);
 
     auto listForm = open<TStockInQryForm>();
@@ -235,7 +178,7 @@ TEST_P(WarehouseQueryTest, ChoosingALineOpensItsDocument)
     list.act.FileFind->trigger();
     list.DataGrid->setCurrentIndex(list.MDataSet->index(0, 0));
     list.DataSel->trigger();
-    EXPECT_EQ(host->opened, QStringList{"Stor005"});
+    EXPECT_EQ(host->asked, QStringList{"Stor005"});
     auto *doc = qobject_cast<TStockInForm *>(host->moduleForm("Stor005"));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->SNO, first);
@@ -256,8 +199,8 @@ TEST_P(WarehouseQueryTest, ChoosingALineOpensItsDocument)
 TEST_P(WarehouseQueryTest, StockListFillsGoodsOutAndStockTakeLines)
 {
     auto in = open<TStockInForm>();
-    record(*in, "A仓", "2026-03-02", "S1", {{"M1", 10, 5}, {"M2", 4, 1.25}, {"M1", 10, 7}});
-    record(*in, "B仓", "2026-03-02", "S1", {{"M3", 8, 1}});
+    saveStockNote(*in, "A仓", "2026-03-02", "S1", {{"M1", 10, 5}, {"M2", 4, 1.25}, {"M1", 10, 7}});
+    saveStockNote(*in, "B仓", "2026-03-02", "S1", {{"M3", 8, 1}});
 
     auto stockForm = open<TStockNumQryForm>();
 
@@ -483,7 +426,7 @@ TEST_P(WarehouseQueryTest, ClosingResultsNarrowToDifferences)
 TEST_P(WarehouseQueryTest, GoodsInPrintoutCarriesHeaderLinesAndTotals)
 {
     auto in = open<TStockInForm>();
-    const QString sno = record(*in, "A仓", "2026-03-02", "S1", {{"M1", 10, 5}, {"M2", 4, 1.25}, {"M3", 100, 0.1}});
+    const QString sno = saveStockNote(*in, "A仓", "2026-03-02", "S1", {{"M1", 10, 5}, {"M2", 4, 1.25}, {"M3", 100, 0.1}});
     in->fillReportVars();
     const report::ReportDocument doc =
         renderFormReport(db(), "Stor005", in->DetailQuery, in->reportNames(), in->reportValues(), true);
@@ -499,7 +442,7 @@ TEST_P(WarehouseQueryTest, GoodsInPrintoutCarriesHeaderLinesAndTotals)
     EXPECT_EQ(doc.texts(0, "PageNo"), QStringList{"第 1 页 / 共 1 页"});
 
     auto take = open<TStockCheckForm>();
-    record(*take, "A仓", "2026-03-03", "", {{"M1", 9, 0}});
+    saveStockNote(*take, "A仓", "2026-03-03", "", {{"M1", 9, 0}});
     take->fillReportVars();
     const report::ReportDocument t =
         renderFormReport(db(), "Stor007", take->DetailQuery, take->reportNames(), take->reportValues(), true);
@@ -507,5 +450,4 @@ TEST_P(WarehouseQueryTest, GoodsInPrintoutCarriesHeaderLinesAndTotals)
     EXPECT_EQ(t.texts(0, "S_Qty_KC"), QStringList{"10"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, WarehouseQueryTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(WarehouseQueryTest);

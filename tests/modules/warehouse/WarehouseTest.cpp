@@ -1,14 +1,11 @@
-#include "WarehouseCatalog.h"
+#include "WarehouseFixture.h"
 #include "ModuleKit.h"
+#include "Workstation.h"
 #include "warehouse/FrmStockJZ.h"
 #include "warehouse/FrmStockQry.h"
 #include "PickList.h"
-#include "ModuleCatalog.h"
-#include "PubClass.h"
 #include "warehouse/StockDocForm.h"
 #include "warehouse/StockPosting.h"
-#include "TestHost.h"
-#include "TestSupport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,16 +19,11 @@
 using namespace modista;
 using namespace modista::test;
 
-class WarehouseTest : public ::testing::TestWithParam<Backend> {
+class WarehouseTest : public WorkstationTest {
 protected:
-    ScratchDatabase scratch{GetParam()};
-    std::unique_ptr<TMyPubClass> pub;
-    std::unique_ptr<TestHost> host;
-    ScriptedPrompter prompts;
-
     void SetUp() override
     {
-        pub = openWorkstation(scratch, warehouseCatalog(), [](Database &db) {
+        startWorkstation(warehouseCatalog(), [](Database &db) {
             for (const char *w : {"A仓", "B仓", "C仓"})
                 db.exec("insert into StockList (DataName) values (?)", {w});
             for (auto [id, name] : {std::pair{"M1", "全棉布"}, {"M2", "拉链"}})
@@ -39,35 +31,6 @@ protected:
             db.exec("insert into Supplyer (SupID, SupForshort) values ('S1', '华丰')");
         });
         pub->WorkDate = QDate(2026, 3, 10);
-        host = std::make_unique<TestHost>(*pub);
-    }
-    Database &db() { return pub->BaseDB(); }
-    template <class F> std::unique_ptr<F> open()
-    {
-        auto f = std::make_unique<F>(*host);
-        f->InitForm();
-        return f;
-    }
-    // a document with (material, qty, price) lines, saved
-    QString record(TStockDocForm &f, const QString &stor, const QString &date,
-                   std::initializer_list<std::tuple<const char *, double, double>> lines)
-    {
-        f.act.FileNew->trigger();
-        f.setMasterValue("Stor", stor);
-        f.setMasterValue("SDate", date);
-        f.setMasterValue("SupID", "S1");
-        int row = 0;
-        for (auto [mate, qty, price] : lines) {
-            if (row > 0)
-                f.appendLine();
-            f.setLineValue(row, "MateID", mate);
-            f.setLineValue(row, f.FormID == "Stor007" ? "Qty_Check" : "Qty", qty);
-            if (price > 0)
-                f.setLineValue(row, "Price", price);
-            ++row;
-        }
-        f.act.FileSave->trigger();
-        return f.SNO;
     }
     QPair<double, double> stock(const QString &stor, const QString &mate)
     {
@@ -81,7 +44,7 @@ protected:
 TEST_P(WarehouseTest, BalanceAndAveragePriceFollowEveryDocument)
 {
     auto in = open<TStockInForm>();
-    const QString rk = record(*in, "A仓", "2026-03-02", {{"M1", 10, 5}, {"M1", 10, 7}, {"M2", 4, 1.25}});
+    const QString rk = saveStockNote(*in, "A仓", "2026-03-02", "S1", {{"M1", 10, 5}, {"M1", 10, 7}, {"M2", 4, 1.25}});
     ASSERT_EQ(rk, "RK-260310001");
     EXPECT_EQ(stock("A仓", "M1"), qMakePair(20.0, 6.0));
     EXPECT_EQ(db().scalar("select MateName from StockMateInDtl where SNO=? and LineID=1", {rk}).toString(), "全棉布");
@@ -95,7 +58,7 @@ TEST_P(WarehouseTest, BalanceAndAveragePriceFollowEveryDocument)
     EXPECT_NEAR(stock("A仓", "M1").second, (8 * 5 + 10 * 7) / 18.0, 0.0001);
 
     auto out = open<TStockOutForm>();
-    const QString ck = record(*out, "A仓", "2026-03-05", {{"M1", 5, 0}});
+    const QString ck = saveStockNote(*out, "A仓", "2026-03-05", "S1", {{"M1", 5, 0}});
     EXPECT_FALSE(ck.isEmpty());
     EXPECT_EQ(stock("A仓", "M1").first, 13.0);
     EXPECT_NEAR(stock("A仓", "M1").second, (8 * 5 + 10 * 7) / 18.0, 0.0001) << "goods out leave the average alone";
@@ -116,7 +79,7 @@ TEST_P(WarehouseTest, BalanceAndAveragePriceFollowEveryDocument)
 
     // a stock-take sets the counted quantity, saved twice it still counts once
     auto take = open<TStockCheckForm>();
-    record(*take, "A仓", "2026-03-08", {{"M1", 3, 0}});
+    saveStockNote(*take, "A仓", "2026-03-08", "S1", {{"M1", 3, 0}});
     EXPECT_EQ(stock("A仓", "M1").first, 3.0);
     take->act.FileEdit->trigger();
     take->act.FileSave->trigger();
@@ -150,17 +113,15 @@ TEST_P(WarehouseTest, ClosingWritesEveryWarehouseAndRefusesInOrder)
     auto in = open<TStockInForm>();
     auto out = open<TStockOutForm>();
     auto take = open<TStockCheckForm>();
-    record(*in, "A仓", "2026-03-02", {{"M1", 10, 5}, {"M2", 3, 2}});
-    record(*in, "B仓", "2026-03-03", {{"M1", 7, 5}});
-    record(*out, "A仓", "2026-03-04", {{"M1", 4, 0}});
-    take->act.FileNew->trigger();
-    take->setMasterValue("Stor", "C仓");
-    take->setMasterValue("SDate", "2026-03-06");
-    take->setLineValue(0, "MateID", "M2");
-    take->setLineValue(0, "Qty_KC", 5);
-    take->setLineValue(0, "Qty_Check", 2);
-    take->act.FileSave->trigger();
-    ASSERT_FALSE(take->SNO.isEmpty());
+    saveStockNote(*in, "A仓", "2026-03-02", "S1", {{"M1", 10, 5}, {"M2", 3, 2}});
+    saveStockNote(*in, "B仓", "2026-03-03", "S1", {{"M1", 7, 5}});
+    saveStockNote(*out, "A仓", "2026-03-04", "S1", {{"M1", 4, 0}});
+    // a stock-take whose book quantity is typed over
+    ASSERT_FALSE(DocumentDriver(*take)
+                     .saveNew({.header = {{"Stor", "C仓"}, {"SDate", "2026-03-06"}},
+                               .columns = {"MateID", "Qty_KC", "Qty_Check"},
+                               .lines = {{"M2", 5, 2}}})
+                     .isEmpty());
 
     QList<int> sequence;
     ProcedureRegistry spy = pub->procedures();
@@ -219,7 +180,7 @@ TEST_P(WarehouseTest, ClosingWritesEveryWarehouseAndRefusesInOrder)
 
     // a closed period refuses new, changed and deleted documents
     prompts.shown.clear();
-    record(*in, "A仓", "2026-03-15", {{"M1", 1, 1}});
+    saveStockNote(*in, "A仓", "2026-03-15", "S1", {{"M1", 1, 1}});
     EXPECT_EQ(prompts.lastText(), "单据已经结转，不能再修改。");
     EXPECT_EQ(pub->StockClosedTo(), QDate(2026, 3, 31)) << "the date follows the table";
     in->act.FileCancle->trigger();
@@ -235,7 +196,7 @@ TEST_P(WarehouseTest, ClosingWritesEveryWarehouseAndRefusesInOrder)
 TEST_P(WarehouseTest, ReversalAndOpeningAndClearing)
 {
     auto in = open<TStockInForm>();
-    record(*in, "A仓", "2026-01-05", {{"M1", 10, 5}});
+    saveStockNote(*in, "A仓", "2026-01-05", "S1", {{"M1", 10, 5}});
     openingClosing(db(), QDate(2026, 1, 31), QDate(2026, 1, 31));
     db().exec("update StockMateJZSNO set SNO='00-bs'");
     db().exec("update StockMateJZS set SNO='00-bs'");
@@ -304,5 +265,4 @@ TEST_P(WarehouseTest, TwoWorkstationsPostingGoodsOutLoseNothing)
     EXPECT_EQ(db().scalar("select count(distinct SNO) from StockMateOut").toInt(), 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, WarehouseTest, ::testing::ValuesIn(availableBackends()),
-                         [](const auto &info) { return backendName(info.param); });
+MODISTA_ON_EACH_BACKEND(WarehouseTest);

@@ -1,0 +1,63 @@
+#include "Workstation.h"
+#include "MessageCatalogue.h"
+
+#include <QAbstractItemModel>
+#include <QWidget>
+
+namespace modista::test {
+
+TestHost::TestHost(TMyPubClass &pub, const FormsFiller &forms) : m_pub(pub)
+{
+    if (forms)
+        forms(m_forms);
+}
+
+TestHost::~TestHost() = default;
+
+bool TestHost::CheckRightByID(const QString &formId)
+{
+    asked << formId;
+    if (!allow) {
+        ShowMsg(Msg::NoRight);
+        return false;
+    }
+    if (!m_opened.count(formId))
+        if (FormFactory make = m_forms.find(formId))
+            m_opened[formId].reset(make(*this, formId, nullptr));
+    return true;
+}
+
+QWidget *TestHost::moduleForm(const QString &formId) const
+{
+    auto it = m_opened.find(formId);
+    return it == m_opened.end() ? nullptr : it->second.get();
+}
+
+void TestHost::closeModule(QWidget *form)
+{
+    ++closed;
+    form->hide();
+}
+
+void TestHost::PreviewFormReport(const QString &formId, QAbstractItemModel *data, const QStringList &names,
+                                 const QStringList &values)
+{
+    previewed << formId;
+    previewRows = data ? data->rowCount() : -1;
+    lastNames = names;
+    lastValues = values;
+}
+
+void TestHost::DesignFormReport(const QString &formId, QAbstractItemModel *, int mode)
+{
+    designed << QStringLiteral("%1:%2").arg(formId).arg(mode);
+}
+
+void WorkstationTest::startWorkstation(const ModuleCatalog &catalog, const std::function<void(Database &)> &seed,
+                                       const FormsFiller &forms)
+{
+    pub = openWorkstation(scratch, catalog, seed);
+    host = std::make_unique<TestHost>(*pub, forms);
+}
+
+} // namespace modista::test
