@@ -22,17 +22,6 @@ QStringList transferColumns(const QStringList &cols, bool server)
     return out;
 }
 
-// Columns present on both sides, in the order of `a`, named as in `b`.
-QStringList common(const QStringList &a, const QStringList &b)
-{
-    QStringList out;
-    for (const QString &c : a)
-        for (const QString &d : b)
-            if (c.compare(d, Qt::CaseInsensitive) == 0)
-                out << d;
-    return out;
-}
-
 QString escapeLike(QString s)
 {
     s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
@@ -42,6 +31,67 @@ QString escapeLike(QString s)
 }
 
 } // namespace
+
+QStringList commonColumns(const QStringList &a, const QStringList &b)
+{
+    QStringList out;
+    for (const QString &c : a)
+        for (const QString &d : b)
+            if (c.compare(d, Qt::CaseInsensitive) == 0)
+                out << d;
+    return out;
+}
+
+ProcedureWriter::ProcedureWriter(const ProcedureRegistry &procs, const TFormInfo &info, QStringList masterCols,
+                                 QStringList detailCols, const std::function<void(const QString &)> &trace)
+    : m_procs(procs), m_info(info), m_masterCols(std::move(masterCols)), m_detailCols(std::move(detailCols)),
+      m_trace(trace)
+{
+}
+
+void ProcedureWriter::runPostProc(Database &server, const QString &sno, int direction)
+{
+    if (m_trace)
+        m_trace(QStringLiteral("%1(%2,%3)").arg(m_info.ProName, sno).arg(direction));
+    m_procs.call(server, m_info.ProName,
+                 {{QStringLiteral("@FormID"), m_info.FormID},
+                  {QStringLiteral("@SNO"), sno},
+                  {QStringLiteral("@Styel"), direction},
+                  {QStringLiteral("@Pro"), m_info.fPro}});
+}
+
+void ProcedureWriter::takeBack(Database &server, const QString &sno)
+{
+    const QVariant state = server.scalar(QStringLiteral("select State from %1 where SNO = ?").arg(m_info.TBName1), {sno});
+    // a withdrawn audit has already taken the posting back
+    if (state.isValid() && postsOnSave() && state.toString().trimmed() != QStringLiteral("反审核"))
+        runPostProc(server, sno, 2);
+    server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(m_info.TBName2), {sno});
+    server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(m_info.TBName1), {sno});
+}
+
+void ProcedureWriter::write(Database &server, LocalStore &local, const QString &sno)
+{
+    // the number goes onto the rows on their way to the server; the work
+    // copy is stamped only after the commit
+    auto push = [&](const QString &table, const QStringList &cols, const QString &order) {
+        QStringList select;
+        for (const QString &c : cols)
+            select << (c.compare(QLatin1String("SNO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("? AS SNO") : c);
+        copyRows(local.db(), QStringLiteral("SELECT %1 FROM %2%3").arg(select.join(QLatin1Char(',')), table, order),
+                 {sno}, server, table, cols);
+    };
+    push(m_info.TBName1, m_masterCols, QString());
+    push(m_info.TBName2, m_detailCols, QStringLiteral(" ORDER BY LineID"));
+    if (postsOnSave())
+        runPostProc(server, sno, 1);
+}
+
+void ProcedureWriter::auditWithdrawn(Database &server, const QString &sno)
+{
+    if (postsOnSave())
+        runPostProc(server, sno, 2);
+}
 
 DocumentEngine::DocumentEngine(Database &server, LocalStore &local, const ProcedureRegistry &procs, const TFormInfo &info)
     : m_server(server), m_local(local), m_procs(procs), m_info(info)
@@ -54,6 +104,9 @@ DocumentEngine::DocumentEngine(Database &server, LocalStore &local, const Proced
     m_localDetail = transferColumns(local.db().columns(info.TBName2), false);
     if (m_serverMaster.isEmpty() || m_localMaster.isEmpty())
         throw DbError(QStringLiteral("单据表 %1 不存在，请先运行安装程序").arg(info.TBName1));
+    m_procedureWriter = std::make_unique<ProcedureWriter>(m_procs, m_info, commonColumns(m_localMaster, m_serverMaster),
+                                                          commonColumns(m_localDetail, m_serverDetail), trace);
+    m_writer = m_procedureWriter.get();
 }
 
 QString DocumentEngine::masterLoadSource() const
@@ -90,8 +143,8 @@ bool DocumentEngine::load(const QString &sno)
             it = m_loadColumns.insert(source, transferColumns(m_server.columns(source), false));
         return *it;
     };
-    const QStringList mCols = common(m_localMaster, loadColumns(mSrc));
-    const QStringList dCols = common(m_localDetail, loadColumns(dSrc));
+    const QStringList mCols = commonColumns(m_localMaster, loadColumns(mSrc));
+    const QStringList dCols = commonColumns(m_localDetail, loadColumns(dSrc));
     const int n = copyRows(m_server, QStringLiteral("SELECT %1 FROM %2 WHERE SNO = ?").arg(mCols.join(QLatin1Char(',')), mSrc),
                            {sno}, m_local.db(), m_info.TBName1, mCols);
     copyRows(m_server, QStringLiteral("SELECT %1 FROM %2 WHERE SNO = ? ORDER BY LineID").arg(dCols.join(QLatin1Char(',')), dSrc),
@@ -145,17 +198,6 @@ QVariantMap DocumentEngine::serverHeader(const QString &sno)
     return out;
 }
 
-void DocumentEngine::runPostProc(const QString &sno, int direction)
-{
-    if (trace)
-        trace(QStringLiteral("%1(%2,%3)").arg(m_info.ProName, sno).arg(direction));
-    m_procs.call(m_server, m_info.ProName,
-                 {{QStringLiteral("@FormID"), m_info.FormID},
-                  {QStringLiteral("@SNO"), sno},
-                  {QStringLiteral("@Styel"), direction},
-                  {QStringLiteral("@Pro"), m_info.fPro}});
-}
-
 void DocumentEngine::writeLog(const QString &action, const QString &sno, const QString &userName)
 {
     if (action.isEmpty())
@@ -174,8 +216,6 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                                                  const QString &userName, const QString &logAction)
 {
     SaveOutcome out;
-    const QStringList mCols = common(m_localMaster, m_serverMaster);
-    const QStringList dCols = common(m_localDetail, m_serverDetail);
     try {
         runTransaction(
             m_server,
@@ -193,35 +233,10 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                         throw DbError(QStringLiteral("单号无法生成"));
                     }
                     number = r.number;
-                } else if (m_writer) {
-                    m_writer->takeBack(m_server, number);
                 } else {
-                    const QVariantMap old = serverHeader(number);
-                    if (!old.isEmpty() && postsOnSave()
-                        && old.value(QStringLiteral("state")).toString().trimmed() != QStringLiteral("反审核"))
-                        runPostProc(number, 2);
-                    m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(m_info.TBName2), {number});
-                    m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(m_info.TBName1), {number});
+                    m_writer->takeBack(m_server, number);
                 }
-                if (m_writer) {
-                    m_writer->write(m_server, m_local, number);
-                    out.sno = number;
-                    return;
-                }
-                // the number goes onto the rows on their way to the server; the
-                // work copy is stamped only after the commit
-                auto pushRows = [&](const QString &table, const QStringList &cols, const QString &order) {
-                    QStringList select;
-                    for (const QString &c : cols)
-                        select << (c.compare(QLatin1String("SNO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("? AS SNO") : c);
-                    copyRows(m_local.db(),
-                             QStringLiteral("SELECT %1 FROM %2%3").arg(select.join(QLatin1Char(',')), table, order),
-                             {number}, m_server, table, cols);
-                };
-                pushRows(m_info.TBName1, mCols, QString());
-                pushRows(m_info.TBName2, dCols, QStringLiteral(" ORDER BY LineID"));
-                if (postsOnSave())
-                    runPostProc(number, 1);
+                m_writer->write(m_server, m_local, number);
                 if (isNew)
                     writeLog(logAction, number, userName);
                 out.sno = number;
@@ -251,8 +266,8 @@ void DocumentEngine::audit(const QString &sno, bool withdraw, const QString &use
                 trace(QStringLiteral("%1(%2,%3)").arg(proc, sno).arg(withdraw ? 2 : 1));
             m_procs.call(m_server, proc, {{QStringLiteral("@SNO"), sno}, {QStringLiteral("@Style"), withdraw ? 2 : 1}});
         }
-        if (withdraw && postsOnSave())
-            runPostProc(sno, 2);
+        if (withdraw)
+            m_writer->auditWithdrawn(m_server, sno);
         writeLog(logAction, sno, userName);
     });
     Transaction t(m_local.db());
@@ -264,17 +279,7 @@ void DocumentEngine::audit(const QString &sno, bool withdraw, const QString &use
 void DocumentEngine::remove(const QString &sno, const QString &userName, const QString &logAction)
 {
     runTransaction(m_server, [&] {
-        if (m_writer) {
-            m_writer->takeBack(m_server, sno);
-            writeLog(logAction, sno, userName);
-            return;
-        }
-        const QVariantMap old = serverHeader(sno);
-        // a withdrawn audit has already taken the posting back
-        if (postsOnSave() && old.value(QStringLiteral("state")).toString().trimmed() != QStringLiteral("反审核"))
-            runPostProc(sno, 2);
-        m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(m_info.TBName1), {sno});
-        m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(m_info.TBName2), {sno});
+        m_writer->takeBack(m_server, sno);
         writeLog(logAction, sno, userName);
     });
     clearLocal();

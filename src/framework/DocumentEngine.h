@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 
 namespace modista {
 
@@ -15,8 +16,12 @@ class Database;
 class LocalStore;
 class ProcedureRegistry;
 
-// How a document whose posting is its own (the stock documents) reaches the
-// server; both calls run inside the save's transaction.
+// The columns two column lists share, in the order of `a`, named as in `b`;
+// the work store and the server agree on what travels between them.
+QStringList commonColumns(const QStringList &a, const QStringList &b);
+
+// How a document reaches the server; every call runs inside the caller's
+// transaction. The engine has a ProcedureWriter unless a module sets its own.
 class DocumentWriter {
 public:
     virtual ~DocumentWriter() = default;
@@ -24,6 +29,29 @@ public:
     virtual void takeBack(Database &server, const QString &sno) = 0;
     // Writes the work copy under `sno` and posts it.
     virtual void write(Database &server, LocalStore &local, const QString &sno) = 0;
+    // The audit was withdrawn: a posting that lasts only while audited goes back here.
+    virtual void auditWithdrawn(Database &server, const QString &sno) { Q_UNUSED(server) Q_UNUSED(sno) }
+};
+
+// The writer of a document that posts through its form's procedure
+// (FormInfo.ProName, by Style): copies the header and lines both sides
+// share under the number, then calls the procedure.
+class ProcedureWriter : public DocumentWriter {
+public:
+    ProcedureWriter(const ProcedureRegistry &procs, const TFormInfo &info, QStringList masterCols,
+                    QStringList detailCols, const std::function<void(const QString &)> &trace);
+    void takeBack(Database &server, const QString &sno) override;
+    void write(Database &server, LocalStore &local, const QString &sno) override;
+    void auditWithdrawn(Database &server, const QString &sno) override;
+    // direction 1 posts, 2 takes back
+    void runPostProc(Database &server, const QString &sno, int direction);
+
+private:
+    bool postsOnSave() const { return m_info.Style == 1 || m_info.Style == 3; }
+    const ProcedureRegistry &m_procs;
+    const TFormInfo &m_info;
+    QStringList m_masterCols, m_detailCols;
+    const std::function<void(const QString &)> &m_trace;
 };
 
 // The editing cycle of a header-and-lines document without a window: the
@@ -66,21 +94,20 @@ public:
     void remove(const QString &sno, const QString &userName, const QString &logAction);
 
     QVariantMap serverHeader(const QString &sno);
-    void runPostProc(const QString &sno, int direction);
 
-    // Replaces the copy-and-post of the save and the removal of a deletion.
-    void setWriter(DocumentWriter *writer) { m_writer = writer; }
+    // A module's own writer in place of the ProcedureWriter (not owned).
+    void setWriter(DocumentWriter *writer) { m_writer = writer ? writer : m_procedureWriter.get(); }
 
     // Calls made to the server procedures, for the log window and tests.
     std::function<void(const QString &)> trace;
 
 private:
     void writeLog(const QString &action, const QString &sno, const QString &userName);
-    bool postsOnSave() const { return m_info.Style == 1 || m_info.Style == 3; }
     Database &m_server;
     LocalStore &m_local;
     const ProcedureRegistry &m_procs;
     TFormInfo m_info;
+    std::unique_ptr<ProcedureWriter> m_procedureWriter;
     DocumentWriter *m_writer = nullptr;
     QStringList m_localMaster, m_localDetail, m_serverMaster, m_serverDetail;
     // columns read from each load source, asked of the server once

@@ -23,16 +23,24 @@ DocTables tablesOf(StockDocKind k)
     }
 }
 
-// Adds sign × the document's quantities per material; with `blend` the
-// moving average takes in the document's prices, as goods-in does. The
-// "* 1.0" keeps SQLite from dividing whole numbers as integers.
+// The balance's price after an upsert into StockNumMate: with `blend` the
+// moving average takes in the incoming quantity at its price, as goods-in
+// does; otherwise the average stays. The "* 1.0" keeps SQLite from dividing
+// whole numbers as integers.
+QString averageAfterUpsert(bool blend)
+{
+    return blend ? QStringLiteral("CASE WHEN StockNumMate.Qty + excluded.Qty <> 0 THEN "
+                                  "ROUND((StockNumMate.Qty * StockNumMate.Price_Avg + excluded.Qty * "
+                                  "excluded.Price_Avg) * 1.0 / (StockNumMate.Qty + excluded.Qty), 4) "
+                                  "ELSE StockNumMate.Price_Avg END")
+                 : QStringLiteral("StockNumMate.Price_Avg");
+}
+
+// Adds sign × the document's quantities per material, the average as
+// averageAfterUpsert says.
 void moveStock(Database &db, const char *lineTable, const QString &sno, const QString &stor, int sign, bool blend)
 {
-    const QString price = blend ? QStringLiteral("CASE WHEN StockNumMate.Qty + excluded.Qty <> 0 THEN "
-                                                 "ROUND((StockNumMate.Qty * StockNumMate.Price_Avg + excluded.Qty * "
-                                                 "excluded.Price_Avg) * 1.0 / (StockNumMate.Qty + excluded.Qty), 4) "
-                                                 "ELSE StockNumMate.Price_Avg END")
-                                : QStringLiteral("StockNumMate.Price_Avg");
+    const QString price = averageAfterUpsert(blend);
     db.exec(QStringLiteral("INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg) "
                            "SELECT ?, MateID, %1 * SUM(Qty), CASE WHEN SUM(Qty) <> 0 THEN ROUND(SUM(Qty * Price) * 1.0 / SUM(Qty), 4) "
                            "ELSE MAX(Price) END FROM %2 WHERE SNO = ? GROUP BY MateID "
@@ -91,11 +99,8 @@ void StockWriter::write(Database &db, LocalStore &local, const QString &sno)
     const QString header = QString::fromLatin1(t.header), lines = QString::fromLatin1(t.lines);
     // header: every column the two sides share, under the new number
     if (m_headerCols.isEmpty()) {
-        const QStringList serverCols = db.columns(header);
-        for (const QString &c : local.db().columns(header))
-            for (const QString &s : serverCols)
-                if (c.compare(s, Qt::CaseInsensitive) == 0 && c.compare(QLatin1String("SYSNO"), Qt::CaseInsensitive) != 0)
-                    m_headerCols << s;
+        m_headerCols = commonColumns(local.db().columns(header), db.columns(header));
+        m_headerCols.removeIf([](const QString &c) { return c.compare(QLatin1String("SYSNO"), Qt::CaseInsensitive) == 0; });
     }
     const QStringList &cols = m_headerCols;
     QSqlQuery h = local.db().exec(QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1Char(',')), header));
@@ -271,11 +276,7 @@ void registerWarehouseProcedures(ProcedureRegistry &reg)
         return [sign, blend](Database &db, const ProcArgs &a) {
             const Money qty = Money::fromVariant(a.value(QStringLiteral("@Qty"))),
                         price = Money::fromVariant(a.value(QStringLiteral("@Price")));
-            const QString blendSql = blend ? QStringLiteral(
-                                                 "CASE WHEN StockNumMate.Qty + excluded.Qty <> 0 THEN ROUND((StockNumMate.Qty * "
-                                                 "StockNumMate.Price_Avg + excluded.Qty * excluded.Price_Avg) * 1.0 / "
-                                                 "(StockNumMate.Qty + excluded.Qty), 4) ELSE StockNumMate.Price_Avg END")
-                                           : QStringLiteral("StockNumMate.Price_Avg");
+            const QString blendSql = averageAfterUpsert(blend);
             db.exec(QStringLiteral("INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg) VALUES (?, ?, ?, ?) "
                                    "ON CONFLICT (Stor, MateID) DO UPDATE SET Price_Avg = %1, "
                                    "Qty = StockNumMate.Qty + excluded.Qty")

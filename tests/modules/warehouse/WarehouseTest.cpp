@@ -49,6 +49,8 @@ TEST_P(WarehouseTest, BalanceAndAveragePriceFollowEveryDocument)
     EXPECT_EQ(stock("A仓", "M1"), qMakePair(20.0, 6.0));
     EXPECT_EQ(db().scalar("select MateName from StockMateInDtl where SNO=? and LineID=1", {rk}).toString(), "全棉布");
     EXPECT_EQ(db().scalar("select fMoney from StockMateInDtl where SNO=? and LineID=3", {rk}).toDouble(), 5.0);
+    EXPECT_EQ(count("select count(*) from UseLog where DanJu='Stor005' and SNO=? and LX=?", {rk, pub->Actions.add}), 1)
+        << "a new stock note is logged like any document";
 
     // 10 changed to 8 nets -2
     in->act.FileEdit->trigger();
