@@ -256,7 +256,9 @@ void TBFrmMulDataSetForm::refreshSums()
             for (int i = 0; i < r.count(); ++i)
                 parts << QStringLiteral("%1：%2").arg(r.fieldName(i), q.value(i).toString());
         }
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // totals are a courtesy: say why they are missing, without a dialog at every keystroke
+        showFailure(e.message());
     }
     SumLabel->setText(parts.join(QStringLiteral("    ")));
 }

@@ -89,7 +89,9 @@ QString formCaption(Database &db, const QString &formId)
         return db.scalar(QStringLiteral("select Caption from FormInfo where FormID=?"), {formId.trimmed()})
             .toString()
             .trimmed();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // the caller falls back to the FormID; the reason goes to the log
+        qWarning("form caption of %s not read: %s", qPrintable(formId), qPrintable(e.message()));
         return {};
     }
 }

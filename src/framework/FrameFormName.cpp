@@ -1,4 +1,5 @@
 #include "FrameFormName.h"
+#include "MessageCatalogue.h"
 #include "Database.h"
 
 #include <QComboBox>
@@ -47,6 +48,7 @@ void TFraFormName::fillCategories()
                 BoxStyle->addItem(q.value(0).toString().trimmed(), q.value(0).toString().trimmed());
         }
     } catch (const DbError &) {
+        ShowMsg(Msg::LoadFailed);
         return;
     }
     if (BoxStyle->count() > 0) {
@@ -72,6 +74,7 @@ void TFraFormName::chooseCategory(int index)
         while (q.next())
             forms.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
     } catch (const DbError &) {
+        ShowMsg(Msg::LoadFailed);
         return;
     }
     for (const auto &[id, caption] : forms) {

@@ -162,15 +162,14 @@ void TFormValueForm::LoadFormRow(const QString &formId)
         ShowMsg(Msg::LoadFailed);
     }
     BoxLeiXing->clear();
-    try {
+    guarded([this] {
         const bool styles = db().tableExists(QStringLiteral("FormStyle"));
         QSqlQuery q = db().exec(styles ? QStringLiteral("select Style from FormStyle order by Style")
                                        : QStringLiteral("select distinct LeiXing from FormInfo "
                                                         "where LeiXing is not null order by LeiXing"));
         while (q.next())
             BoxLeiXing->addItem(q.value(0).toString().trimmed());
-    } catch (const DbError &) {
-    }
+    }, Msg::LoadFailed);
     SetBrowseMode(true);
     showRow(m_row.value_or(FormSettingsRow{}));
 }

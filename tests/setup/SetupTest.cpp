@@ -30,6 +30,21 @@ protected:
     }
 };
 
+// The demo factory is posted and closed through the same code as the
+// forms; a rule that refuses it must fail the setup loudly, not half-load.
+TEST_P(SetupTest, DemoFactoryLoadsOnceWithItsClosing)
+{
+    SetupOptions o = options();
+    o.demo = true;
+    const SetupResult r = runSetup(o, builtinModules());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.demoLoaded);
+    auto db = scratch.connect();
+    EXPECT_GT(db->scalar("select count(*) from StockMateJZS where SNO <> '00-BS'").toInt(), 0) << "last month closed";
+    EXPECT_GT(db->scalar("select count(*) from StockNumMate where Qty > 0").toInt(), 0);
+    EXPECT_FALSE(runSetup(o, builtinModules()).demoLoaded) << "loaded once";
+}
+
 TEST_P(SetupTest, CreatesOnceThenChangesNothing)
 {
     const SetupResult first = runSetup(options(), builtinModules());

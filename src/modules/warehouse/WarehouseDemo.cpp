@@ -7,6 +7,7 @@
 #include "ProcedureRegistry.h"
 #include "PublicUnit.h"
 #include "warehouse/StockPosting.h"
+#include "warehouse/WarehouseData.h"
 
 #include <QTemporaryDir>
 
@@ -237,10 +238,8 @@ void loadWarehouseDemo(Database &db)
     closing.previous = QStringLiteral("00-BS");
     closing.start = m;
     closing.cutoff = last;
-    QSqlQuery w = db.exec(QStringLiteral("select DataName from StockList order by DataName"));
-    while (w.next())
-        closing.warehouses << w.value(0).toString();
-    if (closing.check(db) != 0)
+    closing.warehouses = warehouse::names(db, warehouse::NameList::Warehouses);
+    if (!closing.check(db))
         throw DbError(QStringLiteral("示范月结被拒绝"));
     closing.run(db, procs);
 
