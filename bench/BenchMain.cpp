@@ -335,11 +335,11 @@ void Bench::saveAndLoad(QList<Row> &rows)
     QString sno;
     int round = 0;
     auto save = [&] {
-        const auto r = engine.save(true, QString(), m_date, m_pub.UserName, QString());
+        // the log entry is written inside the save's transaction, as the form does
+        const auto r = engine.save(true, QString(), m_date, m_pub.UserName, m_pub.Actions.add);
         if (!r.ok)
             throw DbError(QStringLiteral("save failed: %1").arg(r.error));
         sno = r.sno;
-        m_pub.WriteUseLog(m_pub.Actions.add, QStringLiteral("Stor005"), sno);
     };
     auto remove = [&] { engine.remove(sno, m_pub.UserName, QString()); };
     const QString floorSno = QStringLiteral("ZZ-FLOOR");
