@@ -17,6 +17,7 @@
 #include "PublicUnit.h"
 #include "Setup.h"
 #include "warehouse/StockPosting.h"
+#include "warehouse/WarehouseData.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -419,14 +420,12 @@ void Bench::closing(QList<Row> &rows)
     c.previous = last.first;
     c.start = last.second.addDays(1);
     c.cutoff = m_plan.openMonth().addMonths(1).addDays(-1);
-    QSqlQuery w = m_db.exec(QStringLiteral("select DataName from StockList order by DataName"));
-    while (w.next())
-        c.warehouses << w.value(0).toString();
+    c.warehouses = warehouse::names(m_db, warehouse::NameList::Warehouses);
     Row r{QStringLiteral("month-end closing, all warehouses")};
     const int runs = std::max(3, m_runs / 2);
     r.modista = timed(runs, {}, [&] {
-        if (const int msg = c.check(m_db))
-            throw DbError(QStringLiteral("closing refused: message %1").arg(msg));
+        if (!c.check(m_db))
+            throw DbError(QStringLiteral("closing refused"));
         c.run(m_db, m_pub.procedures());
     }, [&] { reverseLastClosing(m_db); });
     r.floor = timed(runs, {}, [&] {

@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include <QRegularExpression>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -39,7 +41,10 @@ IniFile IniFile::parse(const QByteArray &bytes)
         text.remove(0, 1);
     Section *current = nullptr;
     const auto lines = text.split(QLatin1Char('\n'));
+    static const QRegularExpression trailingComment(QStringLiteral("\\s[;#]"));
+    int number = 0;
     for (QString line : lines) {
+        ++number;
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
@@ -57,6 +62,8 @@ IniFile IniFile::parse(const QByteArray &bytes)
             continue; // text outside any section, as "(Local)", holds no key
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
+        if (value.contains(trailingComment) || value.startsWith(QLatin1Char(';')))
+            ini.m_suspect << QStringLiteral("第 %1 行（%2）").arg(number).arg(key); // never the value: it may be a password
         bool replaced = false;
         for (auto &e : current->entries) {
             if (e.first.compare(key, Qt::CaseInsensitive) == 0) {

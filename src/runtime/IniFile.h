@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace modista {
 
@@ -18,6 +19,9 @@ public:
     void setValue(const QString &section, const QString &key, const QString &value);
     QByteArray toUtf8() const;
     bool save(const QString &path) const;
+    // Lines whose value looks like it carries a trailing comment ("x  ; note"):
+    // an INI value runs to the end of its line, so the note became part of it.
+    QStringList suspectLines() const { return m_suspect; }
 
 private:
     struct Section {
@@ -25,6 +29,7 @@ private:
         QList<QPair<QString, QString>> entries;
     };
     QList<Section> m_sections;
+    QStringList m_suspect;
     Section *find(const QString &section);
     const Section *find(const QString &section) const;
 };

@@ -51,6 +51,8 @@ bool ServerConfig::read(const QString &appFolder, ServerConfig *out, bool withSe
     const IniFile ini = IniFile::load(joinPath(appFolder, QString::fromLatin1(kServerIni)), &ok);
     if (!ok)
         return false;
+    for (const QString &line : ini.suspectLines())
+        qWarning("Server.ini: %s —— 值里像是带了行尾注释，注释请另起一行", qPrintable(line));
     ServerConfig c;
     // The section name is spelled "SeverInfo" in every installed file.
     const QString sec = QStringLiteral("SeverInfo");

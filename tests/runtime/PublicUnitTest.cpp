@@ -1,3 +1,4 @@
+#include "IniFile.h"
 #include "MessageCatalogue.h"
 #include "Money.h"
 #include "PublicUnit.h"
@@ -85,4 +86,17 @@ TEST(Money, ParsesRoundsAndMultipliesExactly)
     EXPECT_EQ((Money::parse("1") / Money()).toString(), "0.0000");
     EXPECT_EQ(Money::fromVariant(QVariant(2.675)).toString(2), "2.68");
     EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("2.6750"))).toString(2), "2.68");
+}
+
+TEST(IniFile, FlagsValuesThatCarryATrailingComment)
+{
+    const IniFile ini = IniFile::parse("[SeverInfo]\n"
+                                       "Driver=SQLite          ; or PostgreSQL\n"
+                                       "; a comment of its own\n"
+                                       "Host=\n"
+                                       "PassW=se;cret\n"
+                                       "Database=Modista #main\n");
+    EXPECT_EQ(ini.value("SeverInfo", "Driver"), "SQLite          ; or PostgreSQL") << "a value runs to the end of its line";
+    EXPECT_EQ(ini.suspectLines(), QStringList({"第 2 行（Driver）", "第 6 行（Database）"}))
+        << "a semicolon inside a value is not a comment, and no value is repeated";
 }
