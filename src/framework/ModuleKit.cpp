@@ -105,7 +105,7 @@ FormInfoRow &Forms::document(const QString &formId, const QString &caption, cons
     return f;
 }
 
-void Forms::grid(const QString &formId, const QList<Column> &columns, const QString &gridName)
+void Forms::grid(const QString &formId, const Columns &columns, const QString &gridName)
 {
     for (const Column &c : columns) {
         SysGridRow g;
@@ -120,10 +120,10 @@ void Forms::grid(const QString &formId, const QList<Column> &columns, const QStr
     }
 }
 
-void Forms::list(const QString &formId, const QString &caption, const QString &view, const QList<Column> &columns)
+void Forms::list(const QString &formId, const QString &caption, const QString &view, const Columns &columns)
 {
     form(formId, caption, view);
-    QList<Column> shown;
+    Columns shown;
     QVector<report::PlainListColumn> printed;
     for (const Column &c : columns) {
         shown << c.ro();
@@ -134,7 +134,7 @@ void Forms::list(const QString &formId, const QString &caption, const QString &v
 }
 
 void Forms::dictionary(const QString &formId, const QString &caption, const QString &table,
-                       const QList<Column> &columns)
+                       const Columns &columns)
 {
     form(formId, caption, table);
     grid(formId, columns);

@@ -32,6 +32,7 @@ struct Column {
     QString cellAlign() const; // SysGrid.CAlign: empty keeps the grid's default
     report::PlainListColumn printed() const;
 };
+using Columns = QList<Column>;
 
 Column text(const QString &field, const QString &title, int width);
 // printed as the query returns it
@@ -59,14 +60,14 @@ public:
     // `numbering` says, then a running number of three digits from 1.
     FormInfoRow &document(const QString &formId, const QString &caption, const QString &head, const QString &lines,
                           const QString &prefix, Numbering numbering = Numbering::Daily);
-    void grid(const QString &formId, const QList<Column> &columns, const QString &gridName = QStringLiteral("DataGrid"));
+    void grid(const QString &formId, const Columns &columns, const QString &gridName = QStringLiteral("DataGrid"));
     // A read-only list over `view`: its form, grid and default printout, a
     // ruled table of the same columns titled `caption`.
-    void list(const QString &formId, const QString &caption, const QString &view, const QList<Column> &columns);
+    void list(const QString &formId, const QString &caption, const QString &view, const Columns &columns);
     // A name list the main window edits in place: the form over `table`
     // (FormName and Caption the menu caption) and its grid.
     void dictionary(const QString &formId, const QString &caption, const QString &table,
-                    const QList<Column> &columns);
+                    const Columns &columns);
 
 private:
     ModuleDef &m_module;
