@@ -1,4 +1,5 @@
 #include "FormSettingsModule.h"
+#include "ModuleKit.h"
 
 namespace modista {
 
@@ -6,13 +7,7 @@ ModuleDef formSettingsModule()
 {
     ModuleDef m;
     m.name = QStringLiteral("formsettings");
-    FormInfoRow f;
-    f.FormID = QStringLiteral("Ctrl12");
-    f.FormName = QStringLiteral("界面属性设置");
-    f.EName = f.FormID;
-    f.Caption = f.FormName;
-    f.LeiXing = QStringLiteral("系统维护");
-    m.forms << f;
+    kit::Forms(m, QStringLiteral("系统维护")).dialog(QStringLiteral("Ctrl12"), QStringLiteral("界面属性设置"));
     return m;
 }
 

@@ -315,26 +315,15 @@ ModuleDef commonDialogForms()
 {
     ModuleDef m;
     m.name = QStringLiteral("common-dialogs");
+    using namespace kit;
+    Forms forms(m, QStringLiteral("公共"));
     struct Row { const char *id; const char *name; const char *second; const char *secondTitle; };
     for (const Row &r : {Row{"Other01", "选择编号名称", "Name", "名称"}, Row{"Other02", "选择客户厂商", "ForShort", "简称"}}) {
-        FormInfoRow f;
-        f.FormID = QString::fromLatin1(r.id);
-        f.FormName = QString::fromUtf8(r.name);
+        FormInfoRow &f = forms.dialog(r.id, r.name);
         f.Caption = QStringLiteral("选择");
-        f.EName = f.FormID;
-        f.LeiXing = QStringLiteral("公共");
         f.YN = false; // opened from other forms, never granted on its own
-        m.forms << f;
-        for (const DictColumn &c : {DictColumn{"ID", "编号", 110}, DictColumn{r.second, r.secondTitle, 230}}) {
-            SysGridRow g;
-            g.formNo = f.FormID;
-            g.gridName = QStringLiteral("DBGrid1");
-            g.fieldName = QString::fromLatin1(c.field);
-            g.title = QString::fromUtf8(c.title);
-            g.width = c.width;
-            g.readOnly = true;
-            m.grids << g;
-        }
+        forms.grid(r.id, {text("ID", "编号", 110).ro(), text(r.second, r.secondTitle, 230).ro()},
+                   QStringLiteral("DBGrid1"));
     }
     return m;
 }

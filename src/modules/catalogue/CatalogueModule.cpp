@@ -26,17 +26,14 @@ ModuleDef dictionaries()
         QStringLiteral("CREATE TABLE Color (Name VARCHAR(20) NOT NULL PRIMARY KEY, BeiZhu VARCHAR(100))"),
         noCaseUniqueIndex(QStringLiteral("Color"), QStringLiteral("Name")),
     });
-    const char *cat = "基本资料";
-    addDictionary(m, QStringLiteral("Base011"), "款式分类", cat, QStringLiteral("ProductStyle"),
-                  {{"Name", "款式类别", 160}, {"BeiZhu", "备注", 260}});
-    addDictionary(m, QStringLiteral("Base012"), "布料分类", cat, QStringLiteral("ClothStyle"),
-                  {{"Name", "布料名称", 160}, {"BeiZhu", "备注", 260}});
-    addDictionary(m, QStringLiteral("Base013"), "尺码清单", cat, QStringLiteral("SizeS"),
-                  {{"ID", "顺序号", 90}, {"Name", "尺码", 120}});
-    addDictionary(m, QStringLiteral("Base014"), "常用开位名称", cat, QStringLiteral("POSList"),
-                  {{"ID", "编码", 90}, {"Name", "开位名称", 200}});
-    addDictionary(m, QStringLiteral("Base015"), "颜色定义", cat, QStringLiteral("Color"),
-                  {{"Name", "颜色", 160}, {"BeiZhu", "备注", 260}});
+    using namespace kit;
+    Forms forms(m, QStringLiteral("基本资料"));
+    forms.dictionary("Base011", "款式分类", "ProductStyle",
+                     {text("Name", "款式类别", 160), text("BeiZhu", "备注", 260)});
+    forms.dictionary("Base012", "布料分类", "ClothStyle", {text("Name", "布料名称", 160), text("BeiZhu", "备注", 260)});
+    forms.dictionary("Base013", "尺码清单", "SizeS", {text("ID", "顺序号", 90), text("Name", "尺码", 120)});
+    forms.dictionary("Base014", "常用开位名称", "POSList", {text("ID", "编码", 90), text("Name", "开位名称", 200)});
+    forms.dictionary("Base015", "颜色定义", "Color", {text("Name", "颜色", 160), text("BeiZhu", "备注", 260)});
     return m;
 }
 

@@ -30,23 +30,26 @@ ModuleDef dictionaries()
         QStringLiteral("CREATE VIEW vCusAndQuck AS SELECT '客户' AS LeiXing, ID, ForShort AS Name FROM KeHu "
                        "UNION ALL SELECT '速递公司' AS LeiXing, ID, Name FROM QuickCom"),
     });
-    const char *cat = "财务管理";
-    addDictionary(m, QStringLiteral("Acc041"), "快递公司档案", cat, QStringLiteral("QuickCom"),
-                  {{"ID", "编码", 90}, {"Name", "快递公司", 160}, {"LinkMan", "联系人", 80}, {"Tel", "电话", 120},
-                   {"BeiZhu", "备注", 160}});
-    addDictionary(m, QStringLiteral("Acc042"), "帐户设定", cat, QStringLiteral("Account"),
-                  {{"BankName", "帐户名称", 160}, {"AccountNo", "帐号", 180}, {"BeiZhu", "备注", 200}});
-    addDictionary(m, QStringLiteral("Acc043"), "支出科目", cat, QStringLiteral("AccItems"),
-                  {{"ID", "科目编码", 90}, {"Name", "科目名称", 200}});
-    addDictionary(m, QStringLiteral("Acc044"), "期初应收", cat, QStringLiteral("KeHu"),
-                  {{"ID", "客户编号", 100}, {"ForShort", "简称", 120}, {"Name", "全称", 200}, {"YuE", "期初应收", 110}});
-    addDictionary(m, QStringLiteral("Acc045"), "期初应付", cat, QStringLiteral("GongYingShang"),
-                  {{"ID", "厂商编号", 100}, {"ForShort", "简称", 120}, {"Name", "全称", 200}, {"YuE", "期初应付", 110}});
-    addDictionary(m, QStringLiteral("Acc046"), "期初金额", cat, QStringLiteral("Account"),
-                  {{"BankName", "帐户名称", 160}, {"YuE", "期初金额", 120}});
-    addDictionary(m, QStringLiteral("Acc047"), "帐户余额", cat, QStringLiteral("Acc_JZAcc"),
-                  {{"SNO", "结转期数", 90, true}, {"BankName", "帐户名称", 160, true}, {"fm_Begin", "上期结余", 110, true},
-                   {"fm_In", "本期收入", 110, true}, {"fm_Out", "本期支出", 110, true}, {"fm_Prior", "本期结余", 110, true}});
+    using namespace kit;
+    Forms forms(m, QStringLiteral("财务管理"));
+    forms.dictionary("Acc041", "快递公司档案", "QuickCom",
+                     {text("ID", "编码", 90), text("Name", "快递公司", 160), text("LinkMan", "联系人", 80),
+                      text("Tel", "电话", 120), text("BeiZhu", "备注", 160)});
+    forms.dictionary("Acc042", "帐户设定", "Account",
+                     {text("BankName", "帐户名称", 160), text("AccountNo", "帐号", 180), text("BeiZhu", "备注", 200)});
+    forms.dictionary("Acc043", "支出科目", "AccItems", {text("ID", "科目编码", 90), text("Name", "科目名称", 200)});
+    forms.dictionary("Acc044", "期初应收", "KeHu",
+                     {text("ID", "客户编号", 100), text("ForShort", "简称", 120), text("Name", "全称", 200),
+                      money("YuE", "期初应收", 110)});
+    forms.dictionary("Acc045", "期初应付", "GongYingShang",
+                     {text("ID", "厂商编号", 100), text("ForShort", "简称", 120), text("Name", "全称", 200),
+                      money("YuE", "期初应付", 110)});
+    forms.dictionary("Acc046", "期初金额", "Account",
+                     {text("BankName", "帐户名称", 160), money("YuE", "期初金额", 120)});
+    forms.dictionary("Acc047", "帐户余额", "Acc_JZAcc",
+                     {text("SNO", "结转期数", 90).ro(), text("BankName", "帐户名称", 160).ro(),
+                      money("fm_Begin", "上期结余", 110).ro(), money("fm_In", "本期收入", 110).ro(),
+                      money("fm_Out", "本期支出", 110).ro(), money("fm_Prior", "本期结余", 110).ro()});
     return m;
 }
 

@@ -27,14 +27,13 @@ ModuleDef dictionaries()
         noCaseUniqueIndex(QStringLiteral("KeHu"), QStringLiteral("ID")),
         QStringLiteral("CREATE INDEX KeHu_ForShort ON KeHu (ForShort)"),
     });
-    const char *cat = "排单送货";
-    addDictionary(m, QStringLiteral("Sale011"), "运输公司档案", cat, QStringLiteral("Trans"),
-                  {{"Name", "运输公司", 160}, {"LinkMan", "联系人", 80}, {"Tel", "电话", 120},
-                   {"Address", "地址", 220}, {"BeiZhu", "备注", 160}});
-    addDictionary(m, QStringLiteral("Sale012"), "运输类型", cat, QStringLiteral("TransType"),
-                  {{"Name", "运输类型", 160}, {"BeiZhu", "备注", 260}});
-    addDictionary(m, QStringLiteral("Sale013"), "麦头类型", cat, QStringLiteral("DB_Mai"),
-                  {{"Name", "麦头类型", 160}, {"BeiZhu", "备注", 260}});
+    using namespace kit;
+    Forms forms(m, QStringLiteral("排单送货"));
+    forms.dictionary("Sale011", "运输公司档案", "Trans",
+                     {text("Name", "运输公司", 160), text("LinkMan", "联系人", 80), text("Tel", "电话", 120),
+                      text("Address", "地址", 220), text("BeiZhu", "备注", 160)});
+    forms.dictionary("Sale012", "运输类型", "TransType", {text("Name", "运输类型", 160), text("BeiZhu", "备注", 260)});
+    forms.dictionary("Sale013", "麦头类型", "DB_Mai", {text("Name", "麦头类型", 160), text("BeiZhu", "备注", 260)});
     return m;
 }
 

@@ -20,12 +20,13 @@ ModuleDef dictionaries()
         noCaseUniqueIndex(QStringLiteral("GX"), QStringLiteral("ID")),
         noCaseUniqueIndex(QStringLiteral("GX"), QStringLiteral("Name")),
     });
-    const char *cat = "加工系统";
-    addDictionary(m, QStringLiteral("WW11"), "加工厂家", cat, QStringLiteral("GongYingShang"),
-                  {{"ID", "厂商编号", 90}, {"ForShort", "简称", 110}, {"Name", "全称", 200}, {"LinkMan", "联系人", 80},
-                   {"Tel", "电话", 110}, {"Fax", "传真", 110}, {"Address", "地址", 200}, {"BeiZhu", "备注", 150}});
-    addDictionary(m, QStringLiteral("WW12"), "加工工序设定", cat, QStringLiteral("GX"),
-                  {{"ID", "编码", 90}, {"Name", "工序", 160}});
+    using namespace kit;
+    Forms forms(m, QStringLiteral("加工系统"));
+    forms.dictionary("WW11", "加工厂家", "GongYingShang",
+                     {text("ID", "厂商编号", 90), text("ForShort", "简称", 110), text("Name", "全称", 200),
+                      text("LinkMan", "联系人", 80), text("Tel", "电话", 110), text("Fax", "传真", 110),
+                      text("Address", "地址", 200), text("BeiZhu", "备注", 150)});
+    forms.dictionary("WW12", "加工工序设定", "GX", {text("ID", "编码", 90), text("Name", "工序", 160)});
     return m;
 }
 

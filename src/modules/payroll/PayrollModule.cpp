@@ -27,17 +27,15 @@ ModuleDef dictionaries()
                        "AddOrRed VARCHAR(2) NOT NULL DEFAULT '加' CHECK (AddOrRed IN ('加', '减')))"),
         noCaseUniqueIndex(QStringLiteral("JJ_GZItem"), QStringLiteral("Name")),
     });
-    const char *cat = "菲仔计件";
-    addDictionary(m, QStringLiteral("JJ041"), "全部工序", cat, QStringLiteral("JJ_GX"),
-                  {{"ID", "编码", 90}, {"Name", "工序名称", 200}});
-    addDictionary(m, QStringLiteral("JJ042"), "部门设定", cat, QStringLiteral("JJ_Dept"),
-                  {{"Name", "部门", 160}, {"BeiZhu", "备注", 260}});
-    addDictionary(m, QStringLiteral("JJ043"), "籍贯设定", cat, QStringLiteral("JJ_JiGuan"),
-                  {{"Name", "籍贯", 160}, {"BeiZhu", "备注", 260}});
-    addDictionary(m, QStringLiteral("JJ044"), "工资定额项目", cat, QStringLiteral("JJ_GZItemGD"),
-                  {{"Name", "工资项目", 160}, {"AddOrRed", "加/减", 70}, {"fMoney", "月金额", 100}});
-    addDictionary(m, QStringLiteral("JJ045"), "其他工资项目", cat, QStringLiteral("JJ_GZItem"),
-                  {{"Name", "工资项目", 160}, {"AddOrRed", "加/减", 70}});
+    using namespace kit;
+    Forms forms(m, QStringLiteral("菲仔计件"));
+    forms.dictionary("JJ041", "全部工序", "JJ_GX", {text("ID", "编码", 90), text("Name", "工序名称", 200)});
+    forms.dictionary("JJ042", "部门设定", "JJ_Dept", {text("Name", "部门", 160), text("BeiZhu", "备注", 260)});
+    forms.dictionary("JJ043", "籍贯设定", "JJ_JiGuan", {text("Name", "籍贯", 160), text("BeiZhu", "备注", 260)});
+    forms.dictionary("JJ044", "工资定额项目", "JJ_GZItemGD",
+                     {text("Name", "工资项目", 160), text("AddOrRed", "加/减", 70), money("fMoney", "月金额", 100)});
+    forms.dictionary("JJ045", "其他工资项目", "JJ_GZItem",
+                     {text("Name", "工资项目", 160), text("AddOrRed", "加/减", 70)});
     return m;
 }
 

@@ -21,17 +21,18 @@ ModuleDef warehouse::dictionaries()
             << noCaseUniqueIndex(t, QStringLiteral("DataName"));
     }
     m.migrations << Migration::statements(1, sql);
-    const char *cat = "仓库进销存";
-    addDictionary(m, QStringLiteral("Stor021"), "仓库设定", cat, QStringLiteral("StockList"),
-                  {{"DataName", "仓库名称", 160}, {"BeiZhu", "备注", 260}});
-    addDictionary(m, QStringLiteral("Stor022"), "物料类别设定", cat, QStringLiteral("MaterialsClass"),
-                  {{"DataName", "物料类别", 160}, {"BeiZhu", "备注", 260}});
-    addDictionary(m, QStringLiteral("Stor023"), "进仓类型设定", cat, QStringLiteral("Stock_InType"),
-                  {{"DataName", "进仓类型", 160}, {"BeiZhu", "备注", 260}});
-    addDictionary(m, QStringLiteral("Stor024"), "出仓类型设定", cat, QStringLiteral("Stock_OutType"),
-                  {{"DataName", "出仓类型", 160}, {"BeiZhu", "备注", 260}});
-    addDictionary(m, QStringLiteral("Stor025"), "仓库进出部门", cat, QStringLiteral("StockDept"),
-                  {{"DataName", "部门", 160}, {"BeiZhu", "备注", 260}});
+    using namespace kit;
+    Forms forms(m, QStringLiteral("仓库进销存"));
+    forms.dictionary("Stor021", "仓库设定", "StockList",
+                     {text("DataName", "仓库名称", 160), text("BeiZhu", "备注", 260)});
+    forms.dictionary("Stor022", "物料类别设定", "MaterialsClass",
+                     {text("DataName", "物料类别", 160), text("BeiZhu", "备注", 260)});
+    forms.dictionary("Stor023", "进仓类型设定", "Stock_InType",
+                     {text("DataName", "进仓类型", 160), text("BeiZhu", "备注", 260)});
+    forms.dictionary("Stor024", "出仓类型设定", "Stock_OutType",
+                     {text("DataName", "出仓类型", 160), text("BeiZhu", "备注", 260)});
+    forms.dictionary("Stor025", "仓库进出部门", "StockDept",
+                     {text("DataName", "部门", 160), text("BeiZhu", "备注", 260)});
     return m;
 }
 

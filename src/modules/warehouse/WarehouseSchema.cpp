@@ -5,54 +5,78 @@
 
 #include "Database.h"
 #include "ModuleCatalog.h"
+#include "ModuleKit.h"
 #include "ProcedureRegistry.h"
 
 namespace modista {
 
 namespace {
 
-FormInfoRow form(const char *id, const char *name, const char *t1 = "", const char *t2 = "", const char *xno = "",
-                 int style = 0)
-{
-    FormInfoRow f;
-    f.FormID = QString::fromLatin1(id);
-    f.FormName = f.Caption = QString::fromUtf8(name);
-    f.EName = f.FormID;
-    f.LeiXing = QStringLiteral("仓库进销存");
-    f.TBName1 = QString::fromLatin1(t1);
-    f.TBName2 = QString::fromLatin1(t2);
-    f.Grid1 = QStringLiteral("DataGrid");
-    if (*xno) {
-        f.XNOStyle = 2;
-        f.XNO = QString::fromLatin1(xno);
-        f.XNOBegin = QStringLiteral("1");
-        f.XNOLength = 3;
-        f.LoadStyle = QStringLiteral("1,1");
-    }
-    f.Style = style;
-    return f;
-}
-
-void grid(ModuleDef &m, const char *formId, std::initializer_list<std::tuple<const char *, const char *, int, bool>> cols)
-{
-    for (const auto &[field, title, width, ro] : cols) {
-        SysGridRow g;
-        g.formNo = QString::fromLatin1(formId);
-        g.gridName = QStringLiteral("DataGrid");
-        g.fieldName = QString::fromLatin1(field);
-        g.title = QString::fromUtf8(title);
-        g.width = width;
-        g.readOnly = ro;
-        if (g.fieldName == QLatin1String("Qty") || g.fieldName == QLatin1String("Price")
-            || g.fieldName == QLatin1String("fMoney") || g.fieldName.startsWith(QLatin1String("Qty")))
-            g.cellAlign = QStringLiteral("右");
-        m.grids << g;
-    }
-}
-
 const char *kHeaderCols = "SNO VARCHAR(30) NOT NULL PRIMARY KEY, SDate {DATE}, Writer VARCHAR(50), JingShou VARCHAR(50), "
                           "State VARCHAR(10) NOT NULL DEFAULT '未审核', ShenHe SMALLINT NOT NULL DEFAULT 0, "
                           "OldSNO VARCHAR(30), Stor VARCHAR(20), Dept VARCHAR(20), BeiZhu VARCHAR(200)";
+
+// The menu's forms, the stock documents' line grids and printouts, the lists.
+void declareForms(ModuleDef &m)
+{
+    using namespace kit;
+    Forms forms(m, QStringLiteral("仓库进销存"));
+    forms.form("Stor002", "物料档案", "Materials");
+    forms.form("Stor003", "供应商档案", "Supplyer");
+    forms.document("Stor005", "入仓单", "StockMateIn", "StockMateInDtl", "RK");
+    forms.document("Stor006", "出仓单", "StockMateOut", "StockMateOutDtl", "CK");
+    forms.document("Stor007", "盘点单", "StockMateCheck", "StockMateCheckDtl", "PD");
+    forms.form("Stor008", "仓库月结");
+    forms.form("Stor009", "库存清空", "StockNumMate");
+    forms.form("Stor014", "仓库反月结");
+
+    const Columns line{text("LineID", "行", 40).ro(), text("MateID", "物料编号", 100),
+                       text("MateName", "物料名称", 160).ro(), text("GuiGe", "规格", 100).ro(),
+                       text("Unit", "单位", 50).ro()};
+    const Columns moved = line + Columns{qty("Qty", "数量", 80), price("Price", "单价", 80),
+                                         money("fMoney", "金额", 90).ro(), text("BeiZhu", "备注", 160)};
+    forms.grid("Stor005", moved);
+    forms.grid("Stor006", moved);
+    forms.grid("Stor007", line + Columns{qty("Qty_KC", "帐面数量", 90).ro(), qty("Qty_Check", "盘点数量", 90),
+                                         price("Price", "均价", 80).ro()});
+    // ahead of the lists' printouts, so new databases number them as before
+    addStockDocTemplates(m);
+
+    const Columns doc{text("SNO", "单号", 110), date("SDate", "日期", 56)};
+    const Columns mate{text("MateID", "物料编号", 90), text("MateName", "物料名称", 140), text("GuiGe", "规格", 130),
+                       text("Unit", "单位", 44)};
+    forms.list("Stor050", "物料查询", "vMaterials",
+               {text("MateID", "编号", 90), text("MateName", "名称", 150), text("GuiGe", "规格", 100),
+                text("Unit", "单位", 44), text("ClassName", "类别", 80), text("Stor", "摆放仓位", 80),
+                text("SupID", "厂商", 70), qty("QtyH", "库存上限", 70), qty("QtyL", "库存下限", 70),
+                text("BeiZhu", "备注", 150)});
+    forms.list("Stor051", "供应商查询", "Supplyer",
+               {text("SupID", "编号", 70), text("SupForshort", "简称", 90), text("SupName", "名称", 170),
+                text("LinkMan", "联系人", 70), text("Tel", "联系电话", 100), text("Fax", "传真", 90),
+                text("Mobile", "手机", 100), text("Address", "联系地址", 180), text("BeiZhu", "备注", 140)});
+    const auto movement = [&](const Columns &type) {
+        return doc + Columns{text("SupID", "厂商编号", 70), text("SupForShort", "厂商", 90), text("Stor", "仓库", 70)}
+               + type + Columns{text("State", "状态", 56)} + mate
+               + Columns{qty("Qty", "数量", 70).sum(), price("Price", "单价", 70), money("fMoney", "金额", 90).sum(),
+                         text("BeiZhu", "备注", 120)};
+    };
+    forms.list("Stor052", "入仓明细", "Stor005MxView", movement({text("StockInType", "进仓类型", 70)}));
+    forms.list("Stor053", "出仓明细", "Stor006MxView",
+               movement({text("Dept", "部门", 70), text("StockOutType", "出仓类型", 70)}));
+    forms.list("Stor054", "盘点明细", "Stor007MxView",
+               doc + Columns{text("Stor", "仓库", 70), text("State", "状态", 56)} + mate
+                   + Columns{qty("Qty_KC", "帐面数量", 76).sum(), qty("Qty_Check", "盘点数量", 76).sum(),
+                             qty("Qty", "盈亏数量", 76).sum(), price("Price", "均价", 70)});
+    forms.list("Stor055", "月结报表", "vStor008",
+               Columns{text("SNO", "期数", 70), text("Stor", "仓库", 70)} + mate
+                   + Columns{qty("QtyBF", "上期结存", 76).sum(), qty("QtyIn", "本期进仓", 76).sum(),
+                             qty("QtyOut", "本期出仓", 76).sum(), qty("QtyMore", "盘赢", 66).sum(),
+                             qty("QtyLess", "盘亏", 66).sum(), qty("QtyCF", "本期结存", 76).sum()});
+    forms.list("Stor056", "库存查询", "vStockNum",
+               Columns{text("Stor", "仓库", 70)} + mate
+                   + Columns{text("ClassName", "类别", 80), qty("Qty", "库存数量", 80).sum(),
+                             price("Price_Avg", "均价", 76)});
+}
 
 } // namespace
 
@@ -139,26 +163,7 @@ ModuleDef warehouse::schema()
                   .arg(view, QString::fromLatin1(v.cols), lineTable, QString::fromLatin1(v.head));
     }
     m.migrations << Migration::statements(2, v2);
-    m.forms << form("Stor002", "物料档案", "Materials") << form("Stor003", "供应商档案", "Supplyer")
-            << form("Stor005", "入仓单", "StockMateIn", "StockMateInDtl", "RK")
-            << form("Stor006", "出仓单", "StockMateOut", "StockMateOutDtl", "CK")
-            << form("Stor007", "盘点单", "StockMateCheck", "StockMateCheckDtl", "PD") << form("Stor008", "仓库月结")
-            << form("Stor009", "库存清空", "StockNumMate") << form("Stor014", "仓库反月结")
-            << form("Stor050", "物料查询", "vMaterials") << form("Stor051", "供应商查询", "Supplyer")
-            << form("Stor052", "入仓明细", "Stor005MxView") << form("Stor053", "出仓明细", "Stor006MxView")
-            << form("Stor054", "盘点明细", "Stor007MxView") << form("Stor055", "月结报表", "vStor008")
-            << form("Stor056", "库存查询", "vStockNum");
-    const auto docLines = {std::tuple{"LineID", "行", 40, true}, {"MateID", "物料编号", 100, false},
-                           {"MateName", "物料名称", 160, true}, {"GuiGe", "规格", 100, true}, {"Unit", "单位", 50, true},
-                           {"Qty", "数量", 80, false}, {"Price", "单价", 80, false}, {"fMoney", "金额", 90, true},
-                           {"BeiZhu", "备注", 160, false}};
-    grid(m, "Stor005", docLines);
-    grid(m, "Stor006", docLines);
-    grid(m, "Stor007", {{"LineID", "行", 40, true}, {"MateID", "物料编号", 100, false}, {"MateName", "物料名称", 160, true},
-                        {"GuiGe", "规格", 100, true}, {"Unit", "单位", 50, true}, {"Qty_KC", "帐面数量", 90, true},
-                        {"Qty_Check", "盘点数量", 90, false}, {"Price", "均价", 80, true}});
-    addWarehouseLayouts(m);
-    addWarehouseTemplates(m);
+    declareForms(m);
     m.workTables << QStringLiteral("StockMateIn") << QStringLiteral("StockMateInDtl") << QStringLiteral("StockMateOut")
                  << QStringLiteral("StockMateOutDtl") << QStringLiteral("StockMateCheck")
                  << QStringLiteral("StockMateCheckDtl");

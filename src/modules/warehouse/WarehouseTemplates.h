@@ -10,9 +10,7 @@ struct ModuleDef;
 // (number, date, supplier, warehouse) from the form's report variables,
 // its lines, the totals and a page footer.
 report::ReportTemplate stockDocTemplate(StockDocKind kind);
-// Grid layouts of the warehouse lists and the default print templates of
-// the documents and lists.
-void addWarehouseLayouts(ModuleDef &m);
-void addWarehouseTemplates(ModuleDef &m);
+// The default print templates of the three stock documents.
+void addStockDocTemplates(ModuleDef &m);
 
 } // namespace modista
