@@ -60,12 +60,26 @@ void ProcedureWriter::runPostProc(Database &server, const QString &sno, int dire
                   {QStringLiteral("@Pro"), m_info.fPro}});
 }
 
+void ProcedureWriter::post(Database &server, const QString &sno)
+{
+    if (!postsOnSave())
+        return;
+    runPostProc(server, sno, 1);
+    server.exec(QStringLiteral("insert into DocPosting (FormID, SNO) values (?, ?)"), {m_info.FormID, sno});
+}
+
+void ProcedureWriter::unpost(Database &server, const QString &sno)
+{
+    // only a posting in effect goes back; the mark goes with it
+    if (!postsOnSave()
+        || server.execCount(QStringLiteral("delete from DocPosting where FormID = ? and SNO = ?"), {m_info.FormID, sno}) == 0)
+        return;
+    runPostProc(server, sno, 2);
+}
+
 void ProcedureWriter::takeBack(Database &server, const QString &sno)
 {
-    const QVariant state = server.scalar(QStringLiteral("select State from %1 where SNO = ?").arg(m_info.TBName1), {sno});
-    // a withdrawn audit has already taken the posting back
-    if (state.isValid() && postsOnSave() && state.toString().trimmed() != QStringLiteral("反审核"))
-        runPostProc(server, sno, 2);
+    unpost(server, sno);
     server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(m_info.TBName2), {sno});
     server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(m_info.TBName1), {sno});
 }
@@ -83,14 +97,22 @@ void ProcedureWriter::write(Database &server, LocalStore &local, const QString &
     };
     push(m_info.TBName1, m_masterCols, QString());
     push(m_info.TBName2, m_detailCols, QStringLiteral(" ORDER BY LineID"));
-    if (postsOnSave())
-        runPostProc(server, sno, 1);
+    post(server, sno);
 }
 
 void ProcedureWriter::auditWithdrawn(Database &server, const QString &sno)
 {
-    if (postsOnSave())
-        runPostProc(server, sno, 2);
+    unpost(server, sno);
+}
+
+void ProcedureWriter::audited(Database &server, const QString &sno)
+{
+    const bool posted = server.scalar(QStringLiteral("select count(*) from DocPosting where FormID = ? and SNO = ?"),
+                                      {m_info.FormID, sno})
+                            .toInt()
+                        > 0;
+    if (!posted)
+        post(server, sno);
 }
 
 DocumentEngine::DocumentEngine(Database &server, LocalStore &local, const ProcedureRegistry &procs, const TFormInfo &info)
@@ -268,6 +290,8 @@ void DocumentEngine::audit(const QString &sno, bool withdraw, const QString &use
         }
         if (withdraw)
             m_writer->auditWithdrawn(m_server, sno);
+        else
+            m_writer->audited(m_server, sno);
         writeLog(logAction, sno, userName);
     });
     Transaction t(m_local.db());

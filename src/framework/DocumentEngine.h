@@ -31,11 +31,14 @@ public:
     virtual void write(Database &server, LocalStore &local, const QString &sno) = 0;
     // The audit was withdrawn: a posting that lasts only while audited goes back here.
     virtual void auditWithdrawn(Database &server, const QString &sno) { Q_UNUSED(server) Q_UNUSED(sno) }
+    // Audited (again): a posting the withdrawal took back comes back here.
+    virtual void audited(Database &server, const QString &sno) { Q_UNUSED(server) Q_UNUSED(sno) }
 };
 
 // The writer of a document that posts through its form's procedure
 // (FormInfo.ProName, by Style): copies the header and lines both sides
-// share under the number, then calls the procedure.
+// share under the number, then calls the procedure. A mark in DocPosting
+// records that the posting is in effect, so it is taken back exactly once.
 class ProcedureWriter : public DocumentWriter {
 public:
     ProcedureWriter(const ProcedureRegistry &procs, const TFormInfo &info, QStringList masterCols,
@@ -43,10 +46,13 @@ public:
     void takeBack(Database &server, const QString &sno) override;
     void write(Database &server, LocalStore &local, const QString &sno) override;
     void auditWithdrawn(Database &server, const QString &sno) override;
+    void audited(Database &server, const QString &sno) override;
     // direction 1 posts, 2 takes back
     void runPostProc(Database &server, const QString &sno, int direction);
 
 private:
+    void post(Database &server, const QString &sno);
+    void unpost(Database &server, const QString &sno);
     bool postsOnSave() const { return m_info.Style == 1 || m_info.Style == 3; }
     const ProcedureRegistry &m_procs;
     const TFormInfo &m_info;

@@ -123,6 +123,30 @@ ModuleDef coreModule()
                     .arg(db.dateOf(QStringLiteral("UseLog.UseTime"))));
     };
     m.migrations << view;
+    // Which documents have their save posting in effect: the mark makes every
+    // take-back undo exactly one posting, whatever the order of save, audit,
+    // withdrawal and deletion. Documents saved before the mark existed are
+    // posted unless their audit was withdrawn.
+    Migration posted;
+    posted.version = 2;
+    posted.apply = [](Database &db) {
+        db.exec(QStringLiteral("CREATE TABLE DocPosting (FormID VARCHAR(20) NOT NULL, SNO VARCHAR(30) NOT NULL, "
+                               "PRIMARY KEY (FormID, SNO))"));
+        QSqlQuery forms = db.exec(QStringLiteral("select FormID, TBName1 from FormInfo where Style in (1, 3) "
+                                                 "and ProName is not null and ProName <> ''"));
+        QList<QPair<QString, QString>> docs;
+        while (forms.next())
+            docs.append({forms.value(0).toString().trimmed(), forms.value(1).toString().trimmed()});
+        for (const auto &[formId, table] : docs) {
+            if (!isSafeIdentifier(table) || !db.tableExists(table))
+                continue;
+            db.exec(QStringLiteral("INSERT INTO DocPosting (FormID, SNO) SELECT ?, SNO FROM %1 "
+                                   "WHERE State IS NULL OR State <> ?")
+                        .arg(table),
+                    {formId, QStringLiteral("反审核")});
+        }
+    };
+    m.migrations << posted;
     m.placeholders = dispatchForms();
     return m;
 }

@@ -76,6 +76,6 @@ private:
 // The shell's own tables: users, rights, form metadata, layouts, templates, log.
 ModuleDef coreModule();
 
-inline constexpr int kCoreSchemaVersion = 1;
+inline constexpr int kCoreSchemaVersion = 2;
 
 } // namespace modista

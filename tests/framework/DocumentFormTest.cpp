@@ -189,6 +189,64 @@ TEST_P(DocumentTest, SaveAuditWithdrawDeleteCallProceduresInOrder)
     EXPECT_TRUE(f->SNO.isEmpty());
 }
 
+// Whatever the order of save, audit, withdrawal and deletion, a document's
+// save posting is in effect exactly once while it is saved and not
+// withdrawn, and its audit posting once while it is audited; for every
+// posting style.
+TEST_P(DocumentTest, PostingFollowsEverySequenceExactlyOnce)
+{
+    enum Step { Save, Audit, Withdraw, Delete };
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+        std::vector<int> saved;   // save posting in effect after each step (styles 1 and 3)
+        std::vector<int> audited; // audit posting after each step (styles 2 and 3)
+    };
+    const Case cases[] = {
+        {"re-saved after a withdrawal", {Save, Audit, Withdraw, Save, Save, Delete}, {1, 1, 0, 1, 1, 0}, {0, 1, 0, 0, 0, 0}},
+        {"audited again", {Save, Audit, Withdraw, Audit, Withdraw, Delete}, {1, 1, 0, 1, 0, 0}, {0, 1, 0, 1, 0, 0}},
+        {"saved twice, deleted", {Save, Save, Delete}, {1, 1, 0}, {0, 0, 0}},
+    };
+    auto net = [&](const QString &proc, const QString &sno) {
+        int n = 0;
+        for (const QString &c : calls()) {
+            if (c == QString("%1(%2,1)").arg(proc, sno))
+                ++n;
+            else if (c == QString("%1(%2,2)").arg(proc, sno))
+                --n;
+        }
+        return n;
+    };
+    for (int style : {1, 2, 3}) {
+        db().exec("update FormInfo set Style=? where FormID='Test01'", {style});
+        auto f = openForm();
+        for (const Case &c : cases) {
+            QString sno;
+            for (size_t i = 0; i < c.steps.size(); ++i) {
+                prompts.answers = {Prompter::Ok};
+                switch (c.steps[i]) {
+                case Save:
+                    if (sno.isEmpty()) {
+                        sno = saveNew(*f, {{"A01", 5}});
+                    } else {
+                        f->act.FileEdit->trigger();
+                        f->setLineValue(0, "Qty", 6);
+                        f->act.FileSave->trigger();
+                    }
+                    break;
+                case Audit: f->act.FormShenHe->trigger(); break;
+                case Withdraw: f->act.FormShenHeRe->trigger(); break;
+                case Delete: f->act.FileDelete->trigger(); break;
+                }
+                ASSERT_FALSE(sno.isEmpty()) << c.name;
+                const bool saves = style == 1 || style == 3, audits = style > 1;
+                EXPECT_EQ(net("post", sno), saves ? c.saved[i] : 0) << "style " << style << ", " << c.name << ", step " << i;
+                EXPECT_EQ(net("audit", sno), audits ? c.audited[i] : 0) << "style " << style << ", " << c.name << ", step " << i;
+            }
+        }
+    }
+}
+
 TEST_P(DocumentTest, AFailingProcedureLeavesTheServerUnchanged)
 {
     auto f = openForm();
