@@ -183,6 +183,7 @@ void TBFrmMulDataSetForm::InitForm()
         if (!pub().localConnected())
             throw DbError(QStringLiteral("本地工作文件未连接"));
         m_engine = std::make_unique<DocumentEngine>(db(), pub().BaseAccDB(), pub().procedures(), *Info);
+        m_engine->afterWrite = [this](Database &server, const QString &sno) { return AfterServerWrite(server, sno); };
         ClearLocal();
         openModels();
     } catch (const DbError &e) {
@@ -206,6 +207,13 @@ void TBFrmMulDataSetForm::openModels()
     if (lineCol >= 0)
         DetailQuery->setSort(lineCol, Qt::AscendingOrder);
     DataGrid->setModel(DetailQuery);
+    connect(DataGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (m_browse || !previous.isValid() || previous.row() == current.row() || isRemoved(previous.row()))
+                    return;
+                if (!BeforeLinePost(previous.row()))
+                    DetailQuery->removeRow(previous.row());
+            });
     m_mapper = new QDataWidgetMapper(this);
     m_mapper->setModel(MasterQuery);
     m_mapper->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
@@ -325,6 +333,7 @@ int TBFrmMulDataSetForm::appendLine()
     setLineValue(row, QStringLiteral("LineID"), row + 1);
     if (!SNO.isEmpty())
         setLineValue(row, QStringLiteral("SNO"), SNO);
+    NewLine(row);
     return row;
 }
 
@@ -475,7 +484,11 @@ bool TBFrmMulDataSetForm::SaveDocument()
     const QDate date = QDate::fromString(masterValue(QStringLiteral("SDate")).toString().left(10), Qt::ISODate);
     if (!CheckDocumentDate(date))
         return false;
-    // the work copy first: lines in order, numbered 1..n
+    // the work copy first: each line kept or dropped as the module says,
+    // then in order, numbered 1..n
+    for (int row = 0; row < DetailQuery->rowCount(); ++row)
+        if (!isRemoved(row) && !BeforeLinePost(row))
+            DetailQuery->removeRow(row);
     int line = 0;
     for (int row = 0; row < DetailQuery->rowCount(); ++row)
         if (!isRemoved(row))

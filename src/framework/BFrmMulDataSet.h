@@ -67,7 +67,22 @@ public:
     QVariant lineValue(int row, const QString &field) const;
     void setLineValue(int row, const QString &field, const QVariant &value);
     int currentLine() const;
-    int appendLine();
+    // A new line at the end, numbered, then handed to NewLine.
+    virtual int appendLine();
+    // A line was just made: a module carries values from the last one.
+    virtual void NewLine(int row) { Q_UNUSED(row) }
+    // A line is about to be kept (the cursor leaves it, or the note is
+    // saved): a module fills what follows from it; false removes the line
+    // (one without its code, say).
+    virtual bool BeforeLinePost(int row) { Q_UNUSED(row) return true; }
+    // Inside the save's transaction, once the note is on the server under
+    // its number: fields that follow from the number. True when it changed
+    // the server's rows (the form then shows them).
+    virtual bool AfterServerWrite(Database &server, const QString &sno)
+    {
+        Q_UNUSED(server) Q_UNUSED(sno)
+        return false;
+    }
     // Header edit box bound to a field, with its label as buddy.
     QWidget *addMasterField(const QString &label, const QString &field, QWidget *editor = nullptr, int row = -1,
                             int column = -1);

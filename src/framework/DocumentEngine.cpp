@@ -238,6 +238,7 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                                                  const QString &userName, const QString &logAction)
 {
     SaveOutcome out;
+    bool reread = false; // the server's copy gained values the work copy lacks
     try {
         runTransaction(
             m_server,
@@ -259,6 +260,11 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                     m_writer->takeBack(m_server, number);
                 }
                 m_writer->write(m_server, m_local, number);
+                reread = false;
+                if (afterWrite)
+                    reread = afterWrite(m_server, number);
+                if (!m_lineColumn.isEmpty())
+                    reread = assignLineNumbers(number) || reread;
                 if (isNew)
                     writeLog(logAction, number, userName);
                 out.sno = number;
@@ -269,12 +275,47 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
         out.sno.clear();
         return out;
     }
+    out.ok = true;
+    if (reread) {
+        load(out.sno);
+        return out;
+    }
     Transaction t(m_local.db());
     m_local.db().exec(QStringLiteral("update %1 set SNO = ?").arg(m_info.TBName1), {out.sno});
     m_local.db().exec(QStringLiteral("update %1 set SNO = ?").arg(m_info.TBName2), {out.sno});
     t.commit();
-    out.ok = true;
     return out;
+}
+
+void DocumentEngine::numberLines(const QString &column, std::function<QString()> prefix, int digits)
+{
+    m_lineColumn = checkedIdentifier(column);
+    m_linePrefix = std::move(prefix);
+    m_lineDigits = digits;
+}
+
+bool DocumentEngine::assignLineNumbers(const QString &sno)
+{
+    const QString t = m_info.TBName2, col = m_lineColumn;
+    QList<int> lines;
+    QSqlQuery q = m_server.exec(
+        QStringLiteral("select LineID from %1 where SNO = ? and (%2 is null or %2 = '') order by LineID").arg(t, col), {sno});
+    while (q.next())
+        lines << q.value(0).toInt();
+    if (lines.isEmpty())
+        return false;
+    const QString prefix = m_linePrefix ? m_linePrefix() : QString();
+    // the form's counter row serialises the series between workstations
+    m_server.exec(QStringLiteral("update FormInfo set XNOStyle = XNOStyle where FormID = ?"), {m_info.FormID});
+    // the longest, then highest, so that 10000 follows 9999
+    const QVariant last = m_server.scalar(
+        QStringLiteral("select %2 from %1 where %2 like ? escape '\\' order by length(%2) desc, %2 desc limit 1").arg(t, col),
+        {escapeLike(prefix) + QLatin1Char('%')});
+    qint64 next = last.isNull() ? 1 : last.toString().mid(prefix.size(), 6).toLongLong() + 1;
+    for (int line : lines)
+        m_server.exec(QStringLiteral("update %1 set %2 = ? where SNO = ? and LineID = ?").arg(t, col),
+                      {prefix + ZeroPad(next++, m_lineDigits), sno, line});
+    return true;
 }
 
 void DocumentEngine::audit(const QString &sno, bool withdraw, const QString &userName, const QString &logAction)

@@ -104,11 +104,27 @@ public:
     // A module's own writer in place of the ProcedureWriter (not owned).
     void setWriter(DocumentWriter *writer) { m_writer = writer ? writer : m_procedureWriter.get(); }
 
+    // Lines that get a number of their own (an outside-processing line's
+    // number, say): on every save, inside its transaction, each line whose
+    // `column` is empty gets `prefix()` and the next running number of that
+    // prefix in `digits` places, in line order. Numbers once given stay. A
+    // unique index on the column turns a clash with another workstation into
+    // a retry of the whole save.
+    void numberLines(const QString &column, std::function<QString()> prefix, int digits = 4);
+
     // Calls made to the server procedures, for the log window and tests.
     std::function<void(const QString &)> trace;
+    // Runs inside the save's transaction once the document is written under
+    // its number: for fields that follow from the number. True when it
+    // changed the server's rows, so the work copy is read back after the commit.
+    std::function<bool(Database &server, const QString &sno)> afterWrite;
 
 private:
     void writeLog(const QString &action, const QString &sno, const QString &userName);
+    bool assignLineNumbers(const QString &sno);
+    QString m_lineColumn;
+    std::function<QString()> m_linePrefix;
+    int m_lineDigits = 4;
     Database &m_server;
     LocalStore &m_local;
     const ProcedureRegistry &m_procs;

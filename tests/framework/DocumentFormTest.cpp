@@ -26,9 +26,10 @@ ModuleDef testDocumentModule()
     m.name = "testdoc";
     m.migrations << Migration::statements(1, {
         "CREATE TABLE TestMst (SNO VARCHAR(30) NOT NULL PRIMARY KEY, SDate {DATE}, Writer VARCHAR(50), "
-        "State VARCHAR(10), ShenHe SMALLINT NOT NULL DEFAULT 0, Memo VARCHAR(100))",
+        "State VARCHAR(10), ShenHe SMALLINT NOT NULL DEFAULT 0, Memo VARCHAR(100), CONO VARCHAR(30))",
         "CREATE TABLE TestDtl (SYSNO {ID}, SNO VARCHAR(30) NOT NULL, LineID INTEGER, MateID VARCHAR(20), "
-        "Qty {MONEY}, Price {MONEY})",
+        "Qty {MONEY}, Price {MONEY}, autoNOWF VARCHAR(16))",
+        "CREATE UNIQUE INDEX TestDtl_autoNOWF ON TestDtl (autoNOWF)",
         "CREATE TABLE ProcLog (ID {ID}, Call VARCHAR(60))",
         "CREATE TABLE ProcFail (Name VARCHAR(60))",
     });
@@ -247,6 +248,78 @@ TEST_P(DocumentTest, PostingFollowsEverySequenceExactlyOnce)
     }
 }
 
+namespace {
+
+// What a module's document does with the form's line and save hooks: a new
+// line takes the code of the last, a line without a code is dropped, lines
+// get numbers of their own, and the order number follows the document's.
+class HookedForm : public TBFrmMulDataSetForm {
+public:
+    using TBFrmMulDataSetForm::TBFrmMulDataSetForm;
+    void InitForm() override
+    {
+        SetFormID("Test01");
+        TBFrmMulDataSetForm::InitForm();
+        engine()->numberLines("autoNOWF", [] { return QStringLiteral("2603U1"); });
+    }
+    void NewLine(int row) override
+    {
+        if (row > 0)
+            setLineValue(row, "MateID", lineValue(row - 1, "MateID"));
+    }
+    bool BeforeLinePost(int row) override
+    {
+        ++posted;
+        return !lineValue(row, "MateID").toString().trimmed().isEmpty();
+    }
+    bool AfterServerWrite(Database &server, const QString &sno) override
+    {
+        return server.execCount("update TestMst set CONO = SNO where SNO = ? and (CONO is null or CONO = '')", {sno}) > 0;
+    }
+    int posted = 0;
+};
+
+} // namespace
+
+TEST_P(DocumentTest, LineAndSaveHooksShapeTheNote)
+{
+    auto f = makeForm<HookedForm>(*host);
+    f->act.FileNew->trigger();
+    f->setLineValue(0, "MateID", "A01");
+    f->setLineValue(0, "Qty", 2);
+    const int carried = f->appendLine();
+    EXPECT_EQ(f->lineValue(carried, "MateID").toString(), "A01") << "a new line takes the last line's code";
+    f->DataGrid->setCurrentIndex(f->DetailQuery->index(0, 0));
+    const int before = f->posted;
+    f->DataGrid->setCurrentIndex(f->DetailQuery->index(carried, 0));
+    EXPECT_EQ(f->posted, before + 1) << "leaving a line posts it";
+    const int empty = f->appendLine();
+    f->setLineValue(empty, "MateID", "");
+    f->act.FileSave->trigger();
+    const QString sno = f->SNO;
+    ASSERT_FALSE(sno.isEmpty());
+
+    auto numbers = [&] {
+        QStringList out;
+        QSqlQuery q = db().exec("select autoNOWF from TestDtl where SNO = ? order by LineID", {sno});
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    EXPECT_EQ(numbers(), QStringList({"2603U10001", "2603U10002"})) << "the line without a code was dropped";
+    EXPECT_EQ(db().scalar("select CONO from TestMst where SNO = ?", {sno}).toString(), sno) << "set inside the save";
+    EXPECT_EQ(f->lineValue(0, "autoNOWF").toString(), "2603U10001") << "the work copy shows the numbers";
+
+    // a re-save keeps the numbers given and numbers only the new line, also
+    // when another workstation took a number in between
+    db().exec("insert into TestDtl (SNO, LineID, MateID, autoNOWF) values ('TD-9999', 1, 'C03', '2603U10003')");
+    f->act.FileEdit->trigger();
+    const int added = f->appendLine();
+    f->setLineValue(added, "MateID", "B02");
+    f->act.FileSave->trigger();
+    EXPECT_EQ(numbers(), QStringList({"2603U10001", "2603U10002", "2603U10004"}));
+}
+
 TEST_P(DocumentTest, AFailingProcedureLeavesTheServerUnchanged)
 {
     auto f = openForm();
@@ -348,6 +421,7 @@ TEST_P(DocumentTest, TwoWorkstationsSavingAtOnceGetDifferentNumbers)
         ProcedureRegistry procs;
         testDocumentModule().procedures(procs);
         DocumentEngine engine(server, local, procs, info);
+        engine.numberLines("autoNOWF", [] { return QStringLiteral("2603U1"); });
         for (int i = 0; i < 8; ++i) {
             engine.clearLocal();
             local.db().exec("insert into TestMst (SNO, State, ShenHe) values ('', '未审核', 0)");
@@ -372,6 +446,8 @@ TEST_P(DocumentTest, TwoWorkstationsSavingAtOnceGetDifferentNumbers)
     EXPECT_EQ(all.size(), 16);
     EXPECT_EQ(db().scalar("select count(*) from TestMst").toInt(), 16);
     EXPECT_EQ(db().scalar("select count(*) from TestDtl").toInt(), 16);
+    EXPECT_EQ(db().scalar("select count(distinct autoNOWF) from TestDtl where autoNOWF like '2603U1%'").toInt(), 16)
+        << "every line its own number";
 }
 
 TEST_P(DocumentTest, KeysDriveTheCycle)
