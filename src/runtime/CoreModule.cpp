@@ -147,6 +147,14 @@ ModuleDef coreModule()
         }
     };
     m.migrations << posted;
+    // rights being assigned: each administrator's own, never another workstation's
+    m.sessionTables << WorkTableDef{
+        QStringLiteral("QXTP"),
+        QStringLiteral("FormID VARCHAR(20) NOT NULL PRIMARY KEY, LeiXing VARCHAR(50), FormName VARCHAR(50), "
+                       "EName VARCHAR(50), ShowYN SMALLINT NOT NULL DEFAULT 0, NewYN SMALLINT NOT NULL DEFAULT 0, "
+                       "EditYN SMALLINT NOT NULL DEFAULT 0, PrintYN SMALLINT NOT NULL DEFAULT 0, "
+                       "ExportYN SMALLINT NOT NULL DEFAULT 0, ShenHeYN SMALLINT NOT NULL DEFAULT 0, "
+                       "SQYN SMALLINT NOT NULL DEFAULT 0, ControlYN SMALLINT NOT NULL DEFAULT 0")};
     m.placeholders = dispatchForms();
     return m;
 }

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "ModuleCatalog.h"
 
 #include <QAtomicInt>
 #include <QRegularExpression>
@@ -301,6 +302,13 @@ void Transaction::rollback()
         m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(m_level));
         m_db.exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_level));
     }
+}
+
+void openSessionTable(Database &db, const WorkTableDef &table)
+{
+    const QString name = checkedIdentifier(table.name);
+    db.exec(db.sql(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (%2)").arg(name, table.columns)));
+    db.exec(QStringLiteral("DELETE FROM %1").arg(name));
 }
 
 bool isSafeIdentifier(const QString &name)

@@ -10,6 +10,8 @@
 
 namespace modista {
 
+struct WorkTableDef;
+
 class DbError : public std::runtime_error {
 public:
     enum class Kind { Generic, UniqueViolation, SerializationFailure, Deadlock, Busy, Connection };
@@ -128,6 +130,11 @@ void runTransaction(Database &db, F &&fn, int attempts = 5,
         }
     }
 }
+
+// A work table private to this connection (a temporary table of the given
+// name and columns, in portable SQL), empty, ready for this session's work;
+// it hides a shared table of the same name for this connection only.
+void openSessionTable(Database &db, const WorkTableDef &table);
 
 bool isSafeIdentifier(const QString &name);
 // Throws unless name is a plain identifier; for names that come from data.

@@ -29,6 +29,12 @@ static QString localType(QMetaType t)
     }
 }
 
+void LocalStore::createLocalTables(const QList<WorkTableDef> &tables)
+{
+    for (const WorkTableDef &t : tables)
+        m_db.exec(m_db.sql(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(checkedIdentifier(t.name), t.columns)));
+}
+
 void LocalStore::createWorkTables(Database &server, const QStringList &tables)
 {
     Transaction t(m_db);

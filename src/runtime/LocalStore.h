@@ -1,5 +1,6 @@
 #pragma once
 #include "Database.h"
+#include "ModuleCatalog.h"
 
 namespace modista {
 
@@ -16,6 +17,8 @@ public:
 
     // Creates or refreshes one empty work table per server table, same columns.
     void createWorkTables(Database &server, const QStringList &tables);
+    // Creates the work tables that exist only here, if missing.
+    void createLocalTables(const QList<WorkTableDef> &tables);
 
     // Copies rows of `sourceTable` on the server (where/params select them)
     // into the local table of the same name. Returns the rows copied.

@@ -53,6 +53,29 @@ QList<FormInfoRow> ModuleCatalog::forms() const
     return out;
 }
 
+void ModuleCatalog::startSession(Database &server, ProcedureRegistry &reg) const
+{
+    registerProcedures(reg);
+    for (const WorkTableDef &t : sessionTables())
+        openSessionTable(server, t);
+}
+
+QList<WorkTableDef> ModuleCatalog::sessionTables() const
+{
+    QList<WorkTableDef> out;
+    for (const auto &m : m_modules)
+        out += m.sessionTables;
+    return out;
+}
+
+QList<WorkTableDef> ModuleCatalog::localTables() const
+{
+    QList<WorkTableDef> out;
+    for (const auto &m : m_modules)
+        out += m.localTables;
+    return out;
+}
+
 QStringList ModuleCatalog::workTables() const
 {
     QStringList out;

@@ -44,6 +44,12 @@ struct Migration {
     static Migration statements(int version, const QStringList &sql);
 };
 
+// A work table by name and columns (portable SQL, as in a migration).
+struct WorkTableDef {
+    QString name;
+    QString columns;
+};
+
 // Everything an area brings to the database, declared in its own folder.
 struct ModuleDef {
     QString name;
@@ -55,6 +61,12 @@ struct ModuleDef {
     QList<SysGridRow> grids;
     QList<ReportTemplateRow> templates;
     QStringList workTables; // mirrored into the local work store
+    // Work tables each session keeps to itself on the server: every
+    // connection gets its own table of this name, which hides the shared one,
+    // so two workstations never see each other's half-done work.
+    QList<WorkTableDef> sessionTables;
+    // Work tables that live only in the local store.
+    QList<WorkTableDef> localTables;
     std::function<void(ProcedureRegistry &)> procedures;
     std::function<void(Database &)> demo;
 };
@@ -64,10 +76,15 @@ public:
     void add(ModuleDef def) { m_modules.append(std::move(def)); }
     const QList<ModuleDef> &modules() const { return m_modules; }
     void registerProcedures(ProcedureRegistry &reg) const;
+    // What a workstation's session needs of the areas: their procedures,
+    // and its own copy of every session work table on its server connection.
+    void startSession(Database &server, ProcedureRegistry &reg) const;
     // One row per FormID: a module's own declaration refines the core's
     // placeholder; two modules declaring one FormID throw.
     QList<FormInfoRow> forms() const;
     QStringList workTables() const;
+    QList<WorkTableDef> sessionTables() const;
+    QList<WorkTableDef> localTables() const;
 
 private:
     QList<ModuleDef> m_modules;

@@ -101,6 +101,7 @@ SetupResult runSetup(const SetupOptions &options, const ModuleCatalog &catalog,
         if (!local.open(&res.error))
             return res;
         local.createWorkTables(db, catalog.workTables());
+        local.createLocalTables(catalog.localTables());
     } catch (const DbError &e) {
         res.error = e.message();
         return res;

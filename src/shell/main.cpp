@@ -83,7 +83,7 @@ int main(int argc, char **argv)
     TMyPubClass pub(config, appFolder);
     if (!pub.Connected())
         return 1;
-    builtinModules().registerProcedures(pub.procedures());
+    builtinModules().startSession(pub.BaseDB(), pub.procedures());
     FormRegistry forms;
     registerBuiltinForms(forms);
 

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "LocalStore.h"
+#include "ModuleCatalog.h"
 #include "Money.h"
 #include "ProcedureRegistry.h"
 #include "PublicUnit.h"
@@ -154,6 +155,26 @@ TEST_P(DatabaseTest, LocalStorePullsAndPushesRows)
     EXPECT_EQ(local.push(*db, "Doc", cols), 2);
     EXPECT_EQ(count(), 5);
     EXPECT_THROW(local.pull(*db, "Doc", {"SNO; drop table Doc"}), DbError);
+}
+
+// Two workstations filling the same work table each see only their own rows,
+// and the shared table of that name stays untouched.
+TEST_P(DatabaseTest, SessionTablesArePrivateToTheirConnection)
+{
+    db->exec("CREATE TABLE WorkTP (FormID VARCHAR(20) NOT NULL PRIMARY KEY, ShowYN SMALLINT NOT NULL DEFAULT 0)");
+    const WorkTableDef def{"WorkTP", "FormID VARCHAR(20) NOT NULL PRIMARY KEY, ShowYN SMALLINT NOT NULL DEFAULT 0"};
+    auto other = scratch.connect();
+    openSessionTable(*db, def);
+    openSessionTable(*other, def);
+    db->exec("insert into WorkTP (FormID, ShowYN) values ('Stor005', 1), ('Stor006', 1)");
+    other->exec("insert into WorkTP (FormID) values ('Stor005')"); // the same key: no clash
+    EXPECT_EQ(db->scalar("select count(*) from WorkTP").toInt(), 2);
+    EXPECT_EQ(other->scalar("select count(*) from WorkTP").toInt(), 1);
+    EXPECT_EQ(db->columns("WorkTP").size(), 2) << "the private table's columns, once";
+    openSessionTable(*db, def);
+    EXPECT_EQ(db->scalar("select count(*) from WorkTP").toInt(), 0) << "each opening starts empty";
+    auto third = scratch.connect();
+    EXPECT_EQ(third->scalar("select count(*) from WorkTP").toInt(), 0) << "the shared table saw nothing";
 }
 
 MODISTA_ON_EACH_BACKEND(DatabaseTest);

@@ -211,10 +211,11 @@ std::unique_ptr<TMyPubClass> openWorkstation(const ScratchDatabase &scratch, con
     if (!local.open())
         throw std::runtime_error("cannot open the local work file");
     local.createWorkTables(*db, catalog.workTables());
+    local.createLocalTables(catalog.localTables());
     if (seed)
         seed(*db);
     auto pub = std::make_unique<TMyPubClass>(std::move(db), scratch.home());
-    catalog.registerProcedures(pub->procedures());
+    catalog.startSession(pub->BaseDB(), pub->procedures());
     if (!pub->login(QStringLiteral("admin"), QString::fromLatin1(kAdminPassword)))
         throw std::runtime_error("the administrator cannot log in");
     return pub;
