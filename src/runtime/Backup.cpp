@@ -164,7 +164,7 @@ int backupSchemaVersion(Database &db, const QString &file, QString *error)
     // Pull just the version table's data out of the archive.
     QByteArray out;
     const QStringList args{QStringLiteral("--data-only"), QStringLiteral("-t"), QStringLiteral("schemaversion"),
-                           QStringLiteral("-f"), QStringLiteral("-"), file};
+                           QStringLiteral("-f"), QStringLiteral("-"), QStringLiteral("--"), file};
     if (!runTool(QStringLiteral("pg_restore"), args, QProcessEnvironment::systemEnvironment(), &out, error))
         return 0;
     for (const QByteArray &line : out.split('\n')) {
@@ -203,7 +203,7 @@ bool restoreDatabase(Database &db, const QString &file, QString *error)
     db.close();
     QStringList args = pgConnectionArgs(p);
     args << QStringLiteral("--clean") << QStringLiteral("--if-exists") << QStringLiteral("--single-transaction")
-         << QStringLiteral("--no-owner") << QStringLiteral("-d") << p.database << file;
+         << QStringLiteral("--no-owner") << QStringLiteral("-d") << p.database << QStringLiteral("--") << file;
     const bool ok = runTool(QStringLiteral("pg_restore"), args, pgEnvironment(p), nullptr, error);
     QString reopenError;
     if (!db.open(&reopenError) && error)

@@ -58,8 +58,13 @@ bool TPubClass::login(const QString &userId, const QString &password)
     QSqlQuery q = m_db->exec(QStringLiteral("select UserID, UserName, PassW, LB, DengJi, PriceYN, ShouQuanYN "
                                             "from Users where UserID=?"),
                              {userId});
-    if (!q.next())
+    if (!q.next()) {
+        // as slow as a wrong password, so that a reply's time does not tell
+        // whether a user number exists
+        static const QString decoy = hashPassword(generatePassword(24));
+        verifyPassword(decoy, password);
         return false;
+    }
     if (!verifyPassword(q.value(2).toString(), password))
         return false;
     const QString id = q.value(0).toString().trimmed();

@@ -6,6 +6,7 @@
 #include "PubClass.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace modista {
@@ -52,7 +53,11 @@ SetupResult runSetup(const SetupOptions &options, const ModuleCatalog &catalog,
             log(s);
     };
     const QString home = withTrailingSlash(QFileInfo(normalizePath(options.home)).absoluteFilePath());
-    QDir().mkpath(home);
+    if (!QFileInfo::exists(home)) {
+        // a workstation folder of its own holds the password and the data: its owner's alone
+        QDir().mkpath(home);
+        QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     ServerConfig cfg;
     if (!ServerConfig::read(home, &cfg)) {
         cfg = ServerConfig{};
@@ -106,6 +111,13 @@ SetupResult runSetup(const SetupOptions &options, const ModuleCatalog &catalog,
         res.error = e.message();
         return res;
     }
+    // the settings may hold the database password; the files hold the data
+    QStringList privateFiles{joinPath(home, QStringLiteral("Server.ini")), joinPath(home, QString::fromLatin1(kLocalStoreFile))};
+    if (cfg.driver == ServerConfig::Driver::SQLite)
+        privateFiles << db.params().file;
+    for (const QString &f : privateFiles)
+        if (QFileInfo::exists(f))
+            QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     res.ok = true;
     return res;
 }

@@ -3,7 +3,10 @@
 #include "PubClass.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace modista;
@@ -49,6 +52,26 @@ TEST_P(SessionTest, LoginChecksNumberAndPassword)
     EXPECT_TRUE(pub->MayGrant);
     EXPECT_EQ(pub->StockClosedTo(), QDate(2008, 6, 1));
     EXPECT_EQ(pub->FinanceClosedTo(), QDate(2008, 6, 1));
+}
+
+// A refused login takes as long for an unknown number as for a wrong
+// password, so its time does not tell which numbers exist.
+TEST_P(SessionTest, UnknownUserTakesAsLongAsAWrongPassword)
+{
+    auto median = [&](const char *user) {
+        std::vector<qint64> times;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer t;
+            t.start();
+            EXPECT_FALSE(pub->login(user, "wrong"));
+            times.push_back(t.nsecsElapsed());
+        }
+        std::sort(times.begin(), times.end());
+        return double(times[1]);
+    };
+    median("nobody"); // the decoy hash is made on first use
+    const double known = median("admin"), unknown = median("nobody");
+    EXPECT_GT(unknown, known * 0.5) << "unknown " << unknown / 1e6 << " ms, known " << known / 1e6 << " ms";
 }
 
 TEST_P(SessionTest, StoredTrailingBlanksAreTrimmedAfterLogin)

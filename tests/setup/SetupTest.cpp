@@ -45,6 +45,22 @@ TEST_P(SetupTest, DemoFactoryLoadsOnceWithItsClosing)
     EXPECT_FALSE(runSetup(o, builtinModules()).demoLoaded) << "loaded once";
 }
 
+// Server.ini may hold the database password and the files hold the data:
+// none is readable by other users of the machine.
+TEST_P(SetupTest, WorkstationFilesAreTheOwnersAlone)
+{
+    ASSERT_TRUE(runSetup(options(), builtinModules()).ok);
+    QStringList files{"Server.ini", "DB.db"};
+    if (GetParam() == Backend::SQLite)
+        files << scratch.params().file.section('/', -1);
+    for (const QString &name : files) {
+        const QFileInfo f(scratch.home() + name);
+        ASSERT_TRUE(f.exists()) << name.toStdString();
+        EXPECT_EQ(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther), 0)
+            << name.toStdString();
+    }
+}
+
 TEST_P(SetupTest, CreatesOnceThenChangesNothing)
 {
     const SetupResult first = runSetup(options(), builtinModules());
