@@ -45,6 +45,17 @@ public:
     }
     virtual void ManageFormReports(const QString &formId) { Q_UNUSED(formId) }
     virtual void ShowHelpTopic(const QString &topic) { Q_UNUSED(topic) }
+
+    // The company's common size positions, as the window read them.
+    virtual QStringList SizeList() const { return {}; }
+    // The company settings changed: the window reads them again.
+    virtual void loadCompanyInfo() {}
+    // Restores a backup file after asking; true when it was restored.
+    virtual bool RestoreDatabase(const QString &fileName)
+    {
+        Q_UNUSED(fileName)
+        return false;
+    }
 };
 
 using FormFactory = std::function<QWidget *(ModuleHost &host, const QString &formId, QWidget *parent)>;

@@ -34,7 +34,7 @@ public:
     void FindTab(const QString &caption) override;
     void CloseTab(const QString &caption) override;
     void closeModule(QWidget *form) override;
-    bool RestoreDatabase(const QString &fileName);
+    bool RestoreDatabase(const QString &fileName) override;
 
     void PreviewFormReport(const QString &formId, QAbstractItemModel *data, const QStringList &names,
                            const QStringList &values) override;
@@ -48,14 +48,14 @@ public:
     void selectGroup(int index);
 
     QString CurrentFormID() const { return m_currentFormId; }
-    QStringList SizeList() const { return m_sizeList; }
+    QStringList SizeList() const override { return m_sizeList; }
     QStringList tabCaptions() const;
     int activeTab() const;
     QWidget *moduleForm(const QString &formId) const { return m_modules.value(formId.trimmed().toLower()); }
     QWidget *currentClientWidget() const;
     int groupCount() const;
     // Reloads the company row (title, English name, size list).
-    void loadCompanyInfo();
+    void loadCompanyInfo() override;
     // Runs the exit dialog; true when the program is to end.
     bool runExitDialog();
 

@@ -117,6 +117,13 @@ TEST_P(ShellTest, MainWindowShowsEveryGroupAndMenu)
     }
     EXPECT_EQ(main.findChild<QLabel *>("mainTitle")->text(), "示范服装厂 生产管理系统");
     EXPECT_EQ(main.SizeList(), QStringList({"S", "M", "L", "XL", "XXL", "XXXL"}));
+
+    // a module reaches the window's services through its host
+    ModuleHost &host = main;
+    EXPECT_EQ(host.SizeList().size(), 6);
+    db().exec("update ChangGuiXinXi set WeiList='XS/S/M'");
+    host.loadCompanyInfo();
+    EXPECT_EQ(host.SizeList(), QStringList({"XS", "S", "M"})) << "company settings read again";
 }
 
 TEST_P(ShellTest, NoRightMeansMessageZeroAndNothingOpens)
