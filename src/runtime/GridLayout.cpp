@@ -2,9 +2,15 @@
 #include "Database.h"
 #include "PublicUnit.h"
 
+#include <QEvent>
+#include <QHash>
 #include <QHeaderView>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <typeinfo>
 
 namespace modista {
 
@@ -23,24 +29,56 @@ Qt::Alignment alignmentFor(const QString &word, bool *known)
     return {};
 }
 
-class ColumnDelegate : public QStyledItemDelegate {
+// A styled delegate's initStyleOption is protected; this reaches it, with
+// the module's override still chosen virtually.
+struct StyledAccess : QStyledItemDelegate {
+    static void shape(const QStyledItemDelegate *d, QStyleOptionViewItem *option, const QModelIndex &index)
+    {
+        (d->*(&StyledAccess::initStyleOption))(option, index);
+    }
+};
+
+// The view's own default delegate draws nothing a module asked for.
+bool isPlain(const QAbstractItemDelegate *d)
+{
+    return !d || typeid(*d) == typeid(QStyledItemDelegate);
+}
+
+// One laid-out column over the delegate its module draws and edits it with:
+// the module's delegate for the column if it set one, else the grid's,
+// looked up at each call so that a grid delegate set later is honoured.
+// A module QStyledItemDelegate shapes the cell (text, font, colours) through
+// its initStyleOption/displayText, not its paint, so that the layout's
+// alignment and colour can go on top and win over the model's own
+// alignment of numbers; any other delegate paints itself, handed the
+// layout's settings in the option.
+class LayoutDelegate : public QStyledItemDelegate {
 public:
-    ColumnDelegate(const GridColumn &col, int decimals, QObject *parent)
-        : QStyledItemDelegate(parent), m_col(col), m_decimals(decimals)
+    LayoutDelegate(const GridColumn &col, int decimals, QAbstractItemDelegate *own, QAbstractItemView *view)
+        : QStyledItemDelegate(view), m_col(col), m_decimals(decimals), m_own(own), m_view(view)
     {
         m_alignment = alignmentFor(col.cellAlign, &m_hasAlignment);
         m_money = col.fieldName.compare(QLatin1String("FRMMONEY"), Qt::CaseInsensitive) == 0;
     }
 
-    QString displayText(const QVariant &value, const QLocale &locale) const override
+    QAbstractItemDelegate *own() const { return m_own; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        if (m_money && !value.isNull()) {
-            bool ok = false;
-            const double d = value.toDouble(&ok);
-            if (ok)
-                return QString::number(RoundDecimals(m_decimals, d), 'f', m_decimals);
+        QAbstractItemDelegate *in = inner();
+        if (!in || dynamic_cast<QStyledItemDelegate *>(in)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
         }
-        return QStyledItemDelegate::displayText(value, locale);
+        QStyleOptionViewItem opt = option;
+        applyLook(&opt);
+        in->paint(painter, opt, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QAbstractItemDelegate *in = inner();
+        return in ? in->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
@@ -48,25 +86,218 @@ public:
     {
         if (m_col.readOnly)
             return nullptr;
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        QAbstractItemDelegate *in = inner();
+        return in ? in->createEditor(parent, option, index) : QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        QAbstractItemDelegate *in = inner();
+        in ? in->destroyEditor(editor, index) : QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        QAbstractItemDelegate *in = inner();
+        in ? in->setEditorData(editor, index) : QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (m_col.readOnly)
+            return;
+        QAbstractItemDelegate *in = inner();
+        in ? in->setModelData(editor, model, index) : QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override
+    {
+        QAbstractItemDelegate *in = inner();
+        in ? in->updateEditorGeometry(editor, option, index)
+           : QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        QAbstractItemDelegate *in = inner();
+        return in ? in->helpEvent(event, view, option, index) : QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+    QList<int> paintingRoles() const override
+    {
+        QAbstractItemDelegate *in = inner();
+        return in ? in->paintingRoles() : QStyledItemDelegate::paintingRoles();
     }
 
 protected:
+    // A click can change data without an editor (a check box), which a
+    // read-only column refuses too.
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (m_col.readOnly)
+            return false;
+        QAbstractItemDelegate *in = inner();
+        return in ? in->editorEvent(event, model, option, index)
+                  : QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+    // The view filters an editor's keys through the delegate of its cell;
+    // the one that made the editor knows how to commit it.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        QObject *in = inner();
+        return in ? in->eventFilter(object, event) : QStyledItemDelegate::eventFilter(object, event);
+    }
+
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        const QStyledItemDelegate *shaper = dynamic_cast<QStyledItemDelegate *>(inner());
+        if (shaper) {
+            StyledAccess::shape(shaper, option, index);
+        } else {
+            QStyledItemDelegate::initStyleOption(option, index);
+            shaper = this;
+        }
+        // the layout's places, where the module shows the value as it comes
+        if (m_money && option->features.testFlag(QStyleOptionViewItem::HasDisplay)) {
+            const QVariant value = index.data(Qt::DisplayRole);
+            bool ok = false;
+            const double d = value.toDouble(&ok);
+            if (ok && option->text == shaper->displayText(value, option->locale))
+                option->text = QString::number(RoundDecimals(m_decimals, d), 'f', m_decimals);
+        }
+        applyLook(option);
+    }
+
+private:
+    QAbstractItemDelegate *inner() const
+    {
+        if (m_own)
+            return m_own;
+        QAbstractItemDelegate *d = m_view->itemDelegate();
+        return isPlain(d) || dynamic_cast<const LayoutDelegate *>(d) ? nullptr : d;
+    }
+
+    void applyLook(QStyleOptionViewItem *option) const
+    {
         if (m_hasAlignment)
             option->displayAlignment = m_alignment;
         if (m_col.fontColor != QLatin1String("clWindowText"))
             option->palette.setColor(QPalette::Text, QColor(0, 0, 255));
     }
 
-private:
     GridColumn m_col;
     int m_decimals;
+    QPointer<QAbstractItemDelegate> m_own;
+    QAbstractItemView *m_view;
     Qt::Alignment m_alignment;
     bool m_hasAlignment = false;
     bool m_money = false;
+};
+
+// A grid's applied layout. Its column delegates sit over the module's; one
+// the module sets on a laid-out column afterwards is taken in before the
+// grid next paints or takes a click or key, which is what could open an
+// editor there, and a re-applied layout gives the module's back first.
+class LayoutKeeper : public QObject {
+public:
+    explicit LayoutKeeper(QTableView *grid) : QObject(grid), m_grid(grid)
+    {
+        grid->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);
+    }
+
+    static LayoutKeeper *of(QTableView *grid)
+    {
+        for (QObject *child : grid->children())
+            if (auto *k = dynamic_cast<LayoutKeeper *>(child))
+                return k;
+        return new LayoutKeeper(grid);
+    }
+
+    void apply(const QHash<int, GridColumn> &columns, int decimals)
+    {
+        for (auto it = m_columns.cbegin(); it != m_columns.cend(); ++it) {
+            if (auto *d = dynamic_cast<LayoutDelegate *>(m_grid->itemDelegateForColumn(it.key()))) {
+                m_grid->setItemDelegateForColumn(it.key(), d->own());
+                d->deleteLater();
+            }
+        }
+        m_columns = columns;
+        m_decimals = decimals;
+        takeIn();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            takeIn();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void takeIn()
+    {
+        for (auto it = m_columns.cbegin(); it != m_columns.cend(); ++it) {
+            QAbstractItemDelegate *current = m_grid->itemDelegateForColumn(it.key());
+            if (dynamic_cast<LayoutDelegate *>(current))
+                continue;
+            m_grid->setItemDelegateForColumn(it.key(), new LayoutDelegate(it.value(), m_decimals, current, m_grid));
+            if (current)
+                relay(current);
+        }
+    }
+
+    bool listensTo(const QAbstractItemDelegate *d) const
+    {
+        if (m_grid->itemDelegate() == d)
+            return true;
+        const int columns = m_grid->model() ? m_grid->model()->columnCount() : 0;
+        for (int c = 0; c < columns; ++c)
+            if (m_grid->itemDelegateForColumn(c) == d)
+                return true;
+        return false;
+    }
+
+    // The view listens to the delegates it holds; one it no longer holds
+    // still commits and closes the editors it made, through here.
+    void relay(QAbstractItemDelegate *own)
+    {
+        if (m_relayed.contains(own))
+            return;
+        m_relayed.insert(own);
+        connect(own, &QObject::destroyed, this, [this, own] { m_relayed.remove(own); });
+        connect(own, &QAbstractItemDelegate::commitData, this, [this, own](QWidget *editor) {
+            if (!listensTo(own))
+                QMetaObject::invokeMethod(m_grid, "commitData", Q_ARG(QWidget *, editor));
+        });
+        connect(own, &QAbstractItemDelegate::closeEditor, this,
+                [this, own](QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+                    if (!listensTo(own))
+                        QMetaObject::invokeMethod(m_grid, "closeEditor", Q_ARG(QWidget *, editor),
+                                                  Q_ARG(QAbstractItemDelegate::EndEditHint, hint));
+                });
+        connect(own, &QAbstractItemDelegate::sizeHintChanged, this, [this, own] {
+            if (!listensTo(own))
+                m_grid->doItemsLayout();
+        });
+    }
+
+    QTableView *m_grid;
+    QHash<int, GridColumn> m_columns;
+    QSet<const QObject *> m_relayed;
+    int m_decimals = 2;
 };
 
 } // namespace
@@ -113,11 +344,8 @@ void applyGridColumns(const QList<GridColumn> &columns, bool showPrices, int dec
         fields << modelFieldName(grid, c);
         m->setHeaderData(c, Qt::Horizontal, fields.last(), kFieldNameRole);
         h->setSectionHidden(c, true);
-        if (auto *d = dynamic_cast<ColumnDelegate *>(grid->itemDelegateForColumn(c))) {
-            grid->setItemDelegateForColumn(c, nullptr);
-            d->deleteLater();
-        }
     }
+    QHash<int, GridColumn> laidOut;
     int visual = 0;
     for (const GridColumn &col : columns) {
         const int c = fields.indexOf(QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(col.fieldName)),
@@ -135,8 +363,9 @@ void applyGridColumns(const QList<GridColumn> &columns, bool showPrices, int dec
             m->setHeaderData(c, Qt::Horizontal, int(a), Qt::TextAlignmentRole);
         if (col.width > 0)
             grid->setColumnWidth(c, col.width);
-        grid->setItemDelegateForColumn(c, new ColumnDelegate(col, decimals, grid));
+        laidOut.insert(c, col);
     }
+    LayoutKeeper::of(grid)->apply(laidOut, decimals);
 }
 
 QList<GridColumn> ApplyGridLayout(Database &db, const QString &formNo, const QString &gridName, bool showPrices,

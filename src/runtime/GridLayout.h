@@ -26,6 +26,11 @@ QList<GridColumn> loadGridLayout(Database &db, const QString &formNo, const QStr
 // alignments and colours. Fields are matched by the model's field names
 // (header text before any title was set). Price columns (FRMMONEY, PRICE)
 // are hidden when showPrices is false; FRMMONEY shows `decimals` places.
+// The module's own drawing and editors stay: the layout's column settings
+// wrap the delegate the module set for the column, or for the whole grid,
+// before or after this call; a read-only column opens no editor whatever
+// that delegate would do. A module QStyledItemDelegate shapes its cells in
+// initStyleOption/displayText, where the layout can add its settings.
 QList<GridColumn> ApplyGridLayout(Database &db, const QString &formNo, const QString &gridName,
                                   bool showPrices, int decimals, QTableView *grid);
 void applyGridColumns(const QList<GridColumn> &columns, bool showPrices, int decimals, QTableView *grid);

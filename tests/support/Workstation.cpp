@@ -2,9 +2,33 @@
 #include "MessageCatalogue.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 namespace modista::test {
+
+namespace {
+
+struct StyledAccess : QStyledItemDelegate {
+    static void shape(const QStyledItemDelegate *d, QStyleOptionViewItem *option, const QModelIndex &index)
+    {
+        (d->*(&StyledAccess::initStyleOption))(option, index);
+    }
+};
+
+} // namespace
+
+QStyleOptionViewItem cellLook(QAbstractItemView *grid, const QModelIndex &index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.widget = grid;
+    option.locale = grid->locale();
+    if (auto *d = dynamic_cast<QStyledItemDelegate *>(grid->itemDelegateForIndex(index)))
+        StyledAccess::shape(d, &option, index);
+    return option;
+}
 
 TestHost::TestHost(TMyPubClass &pub, const FormsFiller &forms) : m_pub(pub)
 {

@@ -7,10 +7,14 @@
 #include "TestSupport.h"
 
 #include <QStringList>
+#include <QStyleOptionViewItem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+
+class QAbstractItemView;
+class QModelIndex;
 
 namespace modista::test {
 
@@ -49,6 +53,11 @@ private:
     FormRegistry m_forms;
     std::map<QString, std::unique_ptr<QWidget>> m_opened;
 };
+
+// A cell as the grid's delegate for it would paint it: text, alignment,
+// palette. Empty text and no display when that delegate is not a
+// QStyledItemDelegate, whose drawing cannot be read this way.
+QStyleOptionViewItem cellLook(QAbstractItemView *grid, const QModelIndex &index);
 
 // The fixture of a database test of forms, run once per back end (see
 // MODISTA_ON_EACH_BACKEND). A test's SetUp calls startWorkstation first.

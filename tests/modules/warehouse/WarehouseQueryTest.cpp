@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace modista;
 using namespace modista::test;
@@ -162,6 +163,50 @@ TEST_P(WarehouseQueryTest, DocumentListsShowTheLinesWithTheirTotalsAndFilters)
     ASSERT_EQ(host->previewed, QStringList{"Stor052"});
     EXPECT_EQ(host->lastNames.mid(2, 2), (QStringList{"DT1", "DT2"}));
     EXPECT_EQ(host->lastValues.mid(2, 2), (QStringList{"2026-03-01", "2026-03-31"}));
+}
+
+TEST_P(WarehouseQueryTest, DocumentListsShowMonthDayDatesAndTwoPlacePrices)
+{
+    auto in = open<TStockInForm>();
+    saveStockNote(*in, "A仓", "2026-03-02", "S1", {{"M1", 10, 5}, {"M2", 4, 1.25}});
+    auto out = open<TStockOutForm>();
+    saveStockNote(*out, "A仓", "2026-03-07", "S1", {{"M2", 2, 0}});
+    auto take = open<TStockCheckForm>();
+    saveStockNote(*take, "A仓", "2026-03-08", "", {{"M1", 9, 0}});
+
+    // the first line of each list; its layout right-aligns the numbers
+    using Shown = std::map<QString, QString>;
+    struct Case {
+        const char *what;
+        std::function<std::unique_ptr<TStockDocQryForm>()> open;
+        Shown shown;
+    };
+    const Case cases[] = {
+        {"goods-in lines", [&] { return std::unique_ptr<TStockDocQryForm>(open<TStockInQryForm>()); },
+         {{"SDate", "03-02"}, {"Price", "5.00"}, {"fMoney", "50.00"}}},
+        {"goods-out lines", [&] { return std::unique_ptr<TStockDocQryForm>(open<TStockOutQryForm>()); },
+         {{"SDate", "03-07"}, {"Price", "1.25"}, {"fMoney", "2.50"}}},
+        {"stock-take lines", [&] { return std::unique_ptr<TStockDocQryForm>(open<TStockCheckQryForm>()); },
+         {{"SDate", "03-08"}, {"Price", "5.00"}}},
+    };
+    for (const Case &c : cases) {
+        auto f = c.open();
+        range(*f, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        f->act.FileFind->trigger();
+        ASSERT_GE(f->MDataSet->rowCount(), 1) << c.what;
+        for (const auto &[field, text] : c.shown) {
+            const int col = f->MDataSet->fieldIndex(field);
+            ASSERT_GE(col, 0) << c.what << " " << field.toStdString();
+            EXPECT_FALSE(f->DataGrid->isColumnHidden(col)) << c.what << " " << field.toStdString();
+            const QStyleOptionViewItem look = cellLook(f->DataGrid, f->MDataSet->index(0, col));
+            EXPECT_EQ(look.text.toStdString(), text.toStdString()) << c.what << " " << field.toStdString();
+            if (field != "SDate") {
+                EXPECT_EQ(look.displayAlignment, Qt::AlignRight | Qt::AlignVCenter) << c.what;
+            }
+        }
+        EXPECT_EQ(f->DataGrid->model()->headerData(f->MDataSet->fieldIndex("SDate"), Qt::Horizontal).toString(), "日期")
+            << c.what;
+    }
 }
 
 TEST_P(WarehouseQueryTest, ChoosingALineOpensItsDocument)
