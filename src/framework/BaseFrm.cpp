@@ -1,6 +1,7 @@
 #include "BaseFrm.h"
 #include "FormReports.h"
 #include "FrmValue.h"
+#include "GridExport.h"
 #include "GridLayout.h"
 #include "IniFile.h"
 #include "MessageCatalogue.h"
@@ -103,10 +104,7 @@ void TBaseForm::buildActions()
     });
     bind(act.FormDefaultValue, [this] { openFormValueEditor(*this); });
     bind(act.fileImport, [this] { DoImport(); });
-    bind(act.fileExport, [this] {
-        DoExport();
-        WriteUseLog(pub().Actions.exportGrid);
-    });
+    bind(act.fileExport, [this] { DoExport(); });
 }
 
 void TBaseForm::buildMenu()
@@ -323,7 +321,11 @@ void TBaseForm::DoImport()
 
 void TBaseForm::DoExport()
 {
-    checkRight(Power && Power->ExportYN);
+    if (!checkRight(Power && Power->ExportYN))
+        return;
+    QTableView *grid = exportedGrid();
+    if (grid && ExportGrid(grid, &db(), this) >= 0)
+        WriteUseLog(pub().Actions.exportGrid);
 }
 
 QString TBaseForm::GetNewSNO()

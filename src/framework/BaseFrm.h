@@ -66,7 +66,10 @@ public:
     virtual void AddReport();
     virtual void ManageReports();
     virtual void DoImport();
+    // With ExportYN, the form's grid to a file named in the save dialog;
+    // logged only when a file was written.
     virtual void DoExport();
+    // FormADM (ControlYN checked before): the grid-layout editor.
     virtual void EditGridLayout() {}
     // Empty with message 4 or 5 shown when the series cannot go on.
     virtual QString GetNewSNO();
@@ -118,6 +121,8 @@ signals:
     void formClosed();
 
 protected:
+    // The grid DoExport writes; a form without one exports nothing.
+    virtual QTableView *exportedGrid() { return nullptr; }
     // Keys seen before the focused control gets them; true swallows the key.
     virtual bool previewKey(QKeyEvent *e);
     bool eventFilter(QObject *watched, QEvent *e) override;
