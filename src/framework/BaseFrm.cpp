@@ -140,6 +140,13 @@ void TBaseForm::bind(QAction *a, std::function<void()> handler)
     a->setEnabled(true);
 }
 
+void TBaseForm::unbind(QAction *a)
+{
+    disconnect(a, &QAction::triggered, nullptr, nullptr);
+    m_bound.remove(a);
+    a->setEnabled(false);
+}
+
 void TBaseForm::bindRecordActions(const RecordActions &r, QAction *reflash)
 {
     bind(act.FileNew, [this, r] {
@@ -448,10 +455,11 @@ void TBaseForm::closeEvent(QCloseEvent *e)
 
 TBaseCtrlForm::TBaseCtrlForm(ModuleHost &host, QWidget *parent) : TBaseForm(host, parent)
 {
-    // only close, save and help are shown on operation windows
-    for (QMenu *m : MainMenu1->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
-        if (m->objectName() != QLatin1String("mmFile") && m->objectName() != QLatin1String("mmHelp"))
-            m->menuAction()->setVisible(false);
+    // the base's other handlers are about records, grids and reports, which an operation window has not
+    const QList<QAction *> kept{act.FileClose, act.FrmHelp, act.FilePrinterSetup};
+    for (QAction *a : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
+        if (isBound(a) && !kept.contains(a))
+            unbind(a);
     addToolButton(act.FileClose);
     addToolSeparator();
     addToolButton(act.FileSave);

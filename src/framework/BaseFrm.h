@@ -81,6 +81,7 @@ public:
     void WriteUseLog(const QString &action, const QString &sno = {});
     // Binds a handler; an action nobody binds stays disabled.
     void bind(QAction *a, std::function<void()> handler);
+    void unbind(QAction *a);
     bool isBound(QAction *a) const { return m_bound.contains(a); }
     // Enables a bound action (unbound ones stay off).
     void enable(QAction *a, bool on);
@@ -141,7 +142,9 @@ private:
 };
 
 // Root of the operation windows (closing, backup, user administration): the
-// same actions on a smaller scale, no numbering, no report variables.
+// menus of every form, with only closing, help, the printer setup and what
+// the window binds itself enabled; no numbering, no report variables. A
+// window logs its operation once the work went through.
 class TBaseCtrlForm : public TBaseForm {
     Q_OBJECT
 public:

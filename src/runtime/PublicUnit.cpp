@@ -126,6 +126,9 @@ ActionWords ActionWords::fromLanguageFile(const QString &path)
     read(w.admGrid);
     read(w.exportGrid);
     read(w.remove);
+    read(w.closing);
+    read(w.reClosing);
+    read(w.clear);
     return w;
 }
 

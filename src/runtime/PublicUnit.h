@@ -55,6 +55,10 @@ struct ActionWords {
     QString admGrid = QStringLiteral("AdmGrid");
     QString exportGrid = QStringLiteral("Export");
     QString remove = QStringLiteral("Delete");
+    // the operation windows': a period closed, its closing reversed, balances cleared
+    QString closing = QStringLiteral("Closing");
+    QString reClosing = QStringLiteral("ReClosing");
+    QString clear = QStringLiteral("Clear");
 
     static ActionWords fromLanguageFile(const QString &path);
 };
