@@ -1,6 +1,5 @@
 #include "BFrmMinFieldBD.h"
 #include "ChangeGrid.h"
-#include "GridExport.h"
 #include "GridLayout.h"
 #include "IniFile.h"
 #include "MessageCatalogue.h"
@@ -383,12 +382,11 @@ void TBFrmMinFieldBDForm::AddReport()
     host().DesignFormReport(FormID, MDataSet, 1);
 }
 
-void TBFrmMinFieldBDForm::DoExport()
+QTableView *TBFrmMinFieldBDForm::exportedGrid()
 {
-    if (!checkRight(Power && Power->ExportYN))
-        return;
+    // the cell being typed is part of what is exported
     DataGrid->postEdit();
-    ExportGrid(DataGrid, &db(), this);
+    return DataGrid;
 }
 
 void TBFrmMinFieldBDForm::EditGridLayout()

@@ -59,10 +59,10 @@ public:
     void DoPrint() override;
     void DesignReport() override;
     void AddReport() override;
-    void DoExport() override;
     void EditGridLayout() override;
 
 protected:
+    QTableView *exportedGrid() override;
     bool previewKey(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;

@@ -1,4 +1,5 @@
 #include "BFrmMulDataSet.h"
+#include "ChangeGrid.h"
 #include "GridLayout.h"
 #include "MessageCatalogue.h"
 #include "Prompter.h"
@@ -631,9 +632,12 @@ void TBFrmMulDataSetForm::AddReport()
     WriteUseLog(pub().Actions.designPrint, SNO);
 }
 
-void TBFrmMulDataSetForm::DoExport()
+void TBFrmMulDataSetForm::EditGridLayout()
 {
-    checkRight(Power && Power->ExportYN);
+    if (!Info)
+        return;
+    openGridLayoutEditor(*this, Info->Grid1);
+    ReloadGridLayout();
 }
 
 void TBFrmMulDataSetForm::showFailure(const QString &text)

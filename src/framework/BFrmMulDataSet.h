@@ -92,9 +92,10 @@ public:
     void DoPrint() override;
     void DesignReport() override;
     void AddReport() override;
-    void DoExport() override;
+    void EditGridLayout() override;
 
 protected:
+    QTableView *exportedGrid() override { return DataGrid; }
     bool previewKey(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void showFailure(const QString &text) override;

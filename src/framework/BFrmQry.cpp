@@ -1,6 +1,5 @@
 #include "BFrmQry.h"
 #include "ChangeGrid.h"
-#include "GridExport.h"
 #include "IniFile.h"
 #include "LazyQueryModel.h"
 #include "ModalForm.h"
@@ -500,13 +499,6 @@ void TBaseQryForm::AddReport()
     if (!checkRight(Power && Power->ControlYN))
         return;
     host().DesignFormReport(FormID, MDataSet, 1);
-}
-
-void TBaseQryForm::DoExport()
-{
-    if (!checkRight(Power && Power->ExportYN))
-        return;
-    ExportGrid(DataGrid, &db(), this);
 }
 
 void TBaseQryForm::EditGridLayout()

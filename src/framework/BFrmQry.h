@@ -89,7 +89,6 @@ public:
     void DoPrint() override;
     void DesignReport() override;
     void AddReport() override;
-    void DoExport() override;
     void EditGridLayout() override;
 
     void DataSelALLExecute();
@@ -110,6 +109,7 @@ public:
     void showFailure(const QString &text) override;
 
 protected:
+    QTableView *exportedGrid() override { return DataGrid; }
     bool previewKey(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 

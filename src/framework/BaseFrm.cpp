@@ -1,6 +1,7 @@
 #include "BaseFrm.h"
 #include "FormReports.h"
 #include "FrmValue.h"
+#include "GridExport.h"
 #include "GridLayout.h"
 #include "IniFile.h"
 #include "MessageCatalogue.h"
@@ -103,10 +104,7 @@ void TBaseForm::buildActions()
     });
     bind(act.FormDefaultValue, [this] { openFormValueEditor(*this); });
     bind(act.fileImport, [this] { DoImport(); });
-    bind(act.fileExport, [this] {
-        DoExport();
-        WriteUseLog(pub().Actions.exportGrid);
-    });
+    bind(act.fileExport, [this] { DoExport(); });
 }
 
 void TBaseForm::buildMenu()
@@ -140,6 +138,13 @@ void TBaseForm::bind(QAction *a, std::function<void()> handler)
     connect(a, &QAction::triggered, this, [h = std::move(handler)] { h(); });
     m_bound.insert(a);
     a->setEnabled(true);
+}
+
+void TBaseForm::unbind(QAction *a)
+{
+    disconnect(a, &QAction::triggered, nullptr, nullptr);
+    m_bound.remove(a);
+    a->setEnabled(false);
 }
 
 void TBaseForm::bindRecordActions(const RecordActions &r, QAction *reflash)
@@ -323,7 +328,11 @@ void TBaseForm::DoImport()
 
 void TBaseForm::DoExport()
 {
-    checkRight(Power && Power->ExportYN);
+    if (!checkRight(Power && Power->ExportYN))
+        return;
+    QTableView *grid = exportedGrid();
+    if (grid && ExportGrid(grid, &db(), this) >= 0)
+        WriteUseLog(pub().Actions.exportGrid);
 }
 
 QString TBaseForm::GetNewSNO()
@@ -446,10 +455,11 @@ void TBaseForm::closeEvent(QCloseEvent *e)
 
 TBaseCtrlForm::TBaseCtrlForm(ModuleHost &host, QWidget *parent) : TBaseForm(host, parent)
 {
-    // only close, save and help are shown on operation windows
-    for (QMenu *m : MainMenu1->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
-        if (m->objectName() != QLatin1String("mmFile") && m->objectName() != QLatin1String("mmHelp"))
-            m->menuAction()->setVisible(false);
+    // the base's other handlers are about records, grids and reports, which an operation window has not
+    const QList<QAction *> kept{act.FileClose, act.FrmHelp, act.FilePrinterSetup};
+    for (QAction *a : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
+        if (isBound(a) && !kept.contains(a))
+            unbind(a);
     addToolButton(act.FileClose);
     addToolSeparator();
     addToolButton(act.FileSave);

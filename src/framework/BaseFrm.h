@@ -66,7 +66,10 @@ public:
     virtual void AddReport();
     virtual void ManageReports();
     virtual void DoImport();
+    // With ExportYN, the form's grid to a file named in the save dialog;
+    // logged only when a file was written.
     virtual void DoExport();
+    // FormADM (ControlYN checked before): the grid-layout editor.
     virtual void EditGridLayout() {}
     // Empty with message 4 or 5 shown when the series cannot go on.
     virtual QString GetNewSNO();
@@ -78,6 +81,7 @@ public:
     void WriteUseLog(const QString &action, const QString &sno = {});
     // Binds a handler; an action nobody binds stays disabled.
     void bind(QAction *a, std::function<void()> handler);
+    void unbind(QAction *a);
     bool isBound(QAction *a) const { return m_bound.contains(a); }
     // Enables a bound action (unbound ones stay off).
     void enable(QAction *a, bool on);
@@ -118,6 +122,8 @@ signals:
     void formClosed();
 
 protected:
+    // The grid DoExport writes; a form without one exports nothing.
+    virtual QTableView *exportedGrid() { return nullptr; }
     // Keys seen before the focused control gets them; true swallows the key.
     virtual bool previewKey(QKeyEvent *e);
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -136,7 +142,9 @@ private:
 };
 
 // Root of the operation windows (closing, backup, user administration): the
-// same actions on a smaller scale, no numbering, no report variables.
+// menus of every form, with only closing, help, the printer setup and what
+// the window binds itself enabled; no numbering, no report variables. A
+// window logs its operation once the work went through.
 class TBaseCtrlForm : public TBaseForm {
     Q_OBJECT
 public:

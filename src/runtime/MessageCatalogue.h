@@ -68,6 +68,7 @@ enum class Msg : int {
     LayNumberEmpty = 66,
     SizeListEmpty = 67,
     LayNumberExists = 68,
+    PictureSearchOff = 69,
     ConfirmNoAutoPrint = 101,
     PrintedSaveFirst = 102,
 };

@@ -3,7 +3,10 @@
 #include "IniFile.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <cmath>
 
 namespace modista {
@@ -111,6 +114,80 @@ void FillListBox(Database &db, const QString &sql, QListWidget *list, const QVar
         list->addItem(q.value(0).toString());
 }
 
+static int columnOf(const QAbstractItemModel *model, const QString &field)
+{
+    if (const auto *sql = qobject_cast<const QSqlQueryModel *>(model))
+        return sql->record().indexOf(field);
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString().compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+DBComboLink::DBComboLink(QComboBox *combo, QAbstractItemModel *model, const QString &field, int row)
+    : QObject(combo), m_combo(combo), m_model(model), m_column(model ? columnOf(model, field) : -1), m_row(row)
+{
+    if (model) {
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &from, const QModelIndex &to) {
+                    if (from.row() <= m_row && m_row <= to.row() && from.column() <= m_column && m_column <= to.column())
+                        showValue();
+                });
+        // rows read again, added or taken away may move another value under the row
+        const auto show = [this] { showValue(); };
+        connect(model, &QAbstractItemModel::modelReset, this, show);
+        connect(model, &QAbstractItemModel::layoutChanged, this, show);
+        connect(model, &QAbstractItemModel::rowsInserted, this, show);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, show);
+    }
+    connect(combo, &QComboBox::activated, this, [this](int index) { writeBack(m_combo->itemText(index)); });
+    if (QLineEdit *edit = combo->lineEdit())
+        connect(edit, &QLineEdit::editingFinished, this, [this] { writeBack(m_combo->currentText()); });
+    showValue();
+}
+
+QModelIndex DBComboLink::cell() const
+{
+    if (!m_model || m_column < 0 || m_row < 0 || m_row >= m_model->rowCount())
+        return {};
+    return m_model->index(m_row, m_column);
+}
+
+void DBComboLink::setRow(int row)
+{
+    m_row = row;
+    showValue();
+}
+
+void DBComboLink::showValue()
+{
+    const QModelIndex i = cell();
+    const QString value = i.isValid() ? i.data(Qt::EditRole).toString().trimmed() : QString();
+    m_showing = true;
+    m_combo->setCurrentIndex(value.isEmpty() ? -1 : m_combo->findText(value));
+    if (m_combo->isEditable())
+        m_combo->setEditText(value);
+    m_showing = false;
+}
+
+void DBComboLink::writeBack(const QString &text)
+{
+    const QModelIndex i = cell();
+    if (m_showing || !i.isValid() || i.data(Qt::EditRole).toString().trimmed() == text)
+        return;
+    // a row that refuses the value shows what it holds
+    if (!m_model->setData(i, text))
+        showValue();
+}
+
+DBComboLink *FillDBComboBox(Database &db, const QString &sql, QComboBox *combo, QAbstractItemModel *model,
+                            const QString &field, int row, const QVariantList &params)
+{
+    delete combo->findChild<DBComboLink *>(QString(), Qt::FindDirectChildrenOnly);
+    FillComboBox(db, sql, combo, params);
+    return new DBComboLink(combo, model, field, row);
+}
+
 ActionWords ActionWords::fromLanguageFile(const QString &path)
 {
     ActionWords w;
@@ -126,6 +203,9 @@ ActionWords ActionWords::fromLanguageFile(const QString &path)
     read(w.admGrid);
     read(w.exportGrid);
     read(w.remove);
+    read(w.closing);
+    read(w.reClosing);
+    read(w.clear);
     return w;
 }
 

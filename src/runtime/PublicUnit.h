@@ -1,9 +1,13 @@
 #pragma once
 #include <QDate>
+#include <QModelIndex>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+class QAbstractItemModel;
 class QComboBox;
 class QListWidget;
 
@@ -31,6 +35,37 @@ void FillComboBox(Database &db, const QString &sql, QComboBox *combo, const QVar
 void FillComboBox(QComboBox *combo, const QStringList &items);
 void FillListBox(Database &db, const QString &sql, QListWidget *list, const QVariantList &params = {});
 
+// A combo box kept in step with one field of one model row: it shows the
+// row's value whenever the model changes it, and what the user chooses (or
+// types, in an editable box) is written back to the row.
+class DBComboLink : public QObject {
+    Q_OBJECT
+public:
+    // `field` is a column of a QSqlQueryModel's record, else a header title
+    // of the model. Owned by the combo.
+    DBComboLink(QComboBox *combo, QAbstractItemModel *model, const QString &field, int row = 0);
+    int column() const { return m_column; }
+    int row() const { return m_row; }
+    // Follows another row, showing its value.
+    void setRow(int row);
+    // Shows the row's value; blank when the row or the field is missing.
+    void showValue();
+
+private:
+    void writeBack(const QString &text);
+    QModelIndex cell() const;
+    QComboBox *m_combo;
+    QPointer<QAbstractItemModel> m_model;
+    int m_column = -1;
+    int m_row = 0;
+    bool m_showing = false;
+};
+
+// FillComboBox, then the box tied to `field` of row `row` of `model` (a link
+// made before on the box is replaced). Throws DbError.
+DBComboLink *FillDBComboBox(Database &db, const QString &sql, QComboBox *combo, QAbstractItemModel *model,
+                            const QString &field, int row = 0, const QVariantList &params = {});
+
 struct StatusWords {
     QString notAudited = QStringLiteral("未审核");
     QString audited = QStringLiteral("已审核");
@@ -55,6 +90,10 @@ struct ActionWords {
     QString admGrid = QStringLiteral("AdmGrid");
     QString exportGrid = QStringLiteral("Export");
     QString remove = QStringLiteral("Delete");
+    // the operation windows': a period closed, its closing reversed, balances cleared
+    QString closing = QStringLiteral("Closing");
+    QString reClosing = QStringLiteral("ReClosing");
+    QString clear = QStringLiteral("Clear");
 
     static ActionWords fromLanguageFile(const QString &path);
 };

@@ -3,6 +3,7 @@
 #include "FormReports.h"
 #include "FrmClose.h"
 #include "MessageCatalogue.h"
+#include "ModalForm.h"
 #include "Prompter.h"
 #include "PubClass.h"
 
@@ -226,6 +227,8 @@ void TMainForm::buildMenus()
                 });
             } else if (e.kind == 'D') {
                 connect(a, &QAction::triggered, this, [this, caption] { ShowDForm(caption); });
+            } else if (e.kind == 'W') {
+                connect(a, &QAction::triggered, this, [this, caption] { ShowModalForm(caption); });
             } else {
                 connect(a, &QAction::triggered, this, [this, caption] { ShowUForm(caption); });
             }
@@ -297,13 +300,18 @@ bool TMainForm::CheckRightByID(const QString &formId)
     return false;
 }
 
+bool TMainForm::installed(const QString &formId)
+{
+    if (m_forms.contains(formId))
+        return true;
+    statusBar()->showMessage(QStringLiteral("“%1”模块尚未安装").arg(formId), 4000);
+    return false;
+}
+
 void TMainForm::DispatchForm()
 {
-    if (!m_forms.contains(m_currentFormId)) {
-        statusBar()->showMessage(QStringLiteral("“%1”模块尚未安装").arg(m_currentFormId), 4000);
-        return;
-    }
-    OpenModule(m_currentFormId);
+    if (installed(m_currentFormId))
+        OpenModule(m_currentFormId);
 }
 
 QWidget *TMainForm::OpenModule(const QString &formId)
@@ -377,6 +385,9 @@ void TMainForm::closeModule(QWidget *form)
     if (!form)
         return;
     form->hide();
+    // a window of its own has no tab, and the main window stays as it is
+    if (m_ownWindows.contains(form))
+        return;
     CloseTab(form->windowTitle());
     // the navigation page comes back; the module before is not pushed forward
     m_client->setCurrentWidget(m_pages);
@@ -409,8 +420,41 @@ int TMainForm::activeTab() const
 
 void TMainForm::ShowUForm(const QString &caption)
 {
+    if (caption == kPictureCatalogue) {
+        ShowPictureSearch();
+        return;
+    }
     if (CheckRightByName(caption))
         DispatchForm();
+}
+
+void TMainForm::ShowModalForm(const QString &caption)
+{
+    if (CheckRightByName(caption) && installed(m_currentFormId))
+        runOwnWindow(m_currentFormId);
+}
+
+void TMainForm::ShowPictureSearch()
+{
+    if (!m_forms.contains(kPictureSearchFormId)) {
+        ShowMsg(Msg::PictureSearchOff);
+        return;
+    }
+    runOwnWindow(kPictureSearchFormId);
+}
+
+void TMainForm::runOwnWindow(const QString &formId)
+{
+    const FormFactory factory = m_forms.find(formId);
+    QWidget *made = factory ? factory(*this, formId, this) : nullptr;
+    if (!made)
+        return;
+    // made afresh each time; a form that deletes itself on closing may already be gone
+    QPointer<QWidget> w(made);
+    m_ownWindows.insert(made);
+    execModalWindow(made);
+    m_ownWindows.remove(made);
+    delete w;
 }
 
 void TMainForm::ShowDForm(const QString &caption)

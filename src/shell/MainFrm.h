@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -43,8 +44,18 @@ public:
     void ShowHelpTopic(const QString &topic) override;
     PrintDesk &printDesk() { return *m_print; }
 
+    // The caption's module in the main window after the rights check; the
+    // picture catalogue needs no right.
     void ShowUForm(const QString &caption);
     void ShowDForm(const QString &caption);
+    // After the rights check, the caption's form made afresh in a modal
+    // window of its own.
+    void ShowModalForm(const QString &caption);
+    // Open to every user: the form registered under kPictureSearchFormId,
+    // modal, or a notice while there is none.
+    void ShowPictureSearch();
+    static inline const QString kPictureCatalogue = QStringLiteral("图片目录");
+    static inline const QString kPictureSearchFormId = QStringLiteral("Sale060");
     void selectGroup(int index);
 
     QString CurrentFormID() const { return m_currentFormId; }
@@ -70,6 +81,9 @@ private:
     void buildMenus();
     QWidget *buildGroupPage(const NavGroup &group, int index);
     void showModuleWidget(QWidget *w);
+    void runOwnWindow(const QString &formId);
+    // False, said on the status bar, when no form is registered for formId.
+    bool installed(const QString &formId);
     void onTabChanged(int index);
 
     TMyPubClass &m_pub;
@@ -83,6 +97,7 @@ private:
     QTabBar *m_tabs = nullptr;
     QList<QPushButton *> m_groupButtons;
     QHash<QString, QPointer<QWidget>> m_modules;
+    QSet<QWidget *> m_ownWindows; // modal windows running now
     bool m_syncingTabs = false;
     std::unique_ptr<PrintDesk> m_print;
 };

@@ -102,7 +102,6 @@ QList<NavGroup> navigationGroups()
 
 QList<MenuDef> mainMenus()
 {
-    // 'M' module, 'D' dictionary, 'H' hidden module, 'S' separator, '>' submenu, '<' its end
     auto e = [](const char *caption, char kind = 'M') { return MenuEntry{QString::fromUtf8(caption), kind}; };
     const MenuEntry sep{QString(), 'S'};
     const MenuEntry end{QString(), '<'};
@@ -111,7 +110,7 @@ QList<MenuDef> mainMenus()
                  {e("款式档案"), e("客户档案"), e("运输公司档案", 'D'), e("款式分类", 'D'), e("布料分类", 'D'),
                   e("尺码清单", 'D'), e("常用开位名称", 'D'), e("颜色定义", 'D'), e("运输类型", 'D'), e("麦头类型", 'D')}};
     m << MenuDef{QStringLiteral("排单送货"),
-                 {e("客户订单"), e("生产单"), e("采购单"), e("集中采购"), e("送货单"), sep, e("客户查询", 'H'),
+                 {e("客户订单", 'W'), e("生产单"), e("采购单"), e("集中采购"), e("送货单"), sep, e("客户查询", 'H'),
                   e("订货单历史"), e("交货进度"), e("生产单智能查询"), e("采购单智能查询"), e("集中采购查询"),
                   e("送货智能查询"), sep, e("客户订货量统计"), e("款式订货量统计"), e("图片目录"), sep, e("退出")}};
     m << MenuDef{QStringLiteral("加工系统"),

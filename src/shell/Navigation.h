@@ -61,11 +61,12 @@ struct NavGroup {
 // The five group pages, in button order.
 QList<NavGroup> navigationGroups();
 
-// Menu entries: caption, or "-" for a separator, ">Title" opens a submenu,
-// "<" closes it. Flags in the second member: 'D' dictionary, 'H' hidden.
+// Menu entries by caption, their kind in the second member.
 struct MenuEntry {
     QString caption;
-    char kind; // 'M' module, 'D' dictionary, 'H' hidden module, 'S' separator, '>' submenu, '<' end
+    // 'M' module, 'W' module in a modal window of its own, 'D' dictionary,
+    // 'H' hidden module, 'S' separator, '>' submenu, '<' its end
+    char kind;
 };
 struct MenuDef {
     QString title;

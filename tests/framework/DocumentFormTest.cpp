@@ -1,16 +1,21 @@
 #include "BFrmMulDataSet.h"
+#include "ChangeGrid.h"
 #include "DocumentDriver.h"
 #include "DocumentEngine.h"
 #include "Numbering.h"
 #include "Workstation.h"
+#include "XlsxReader.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlTableModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace modista;
@@ -494,6 +499,71 @@ TEST_P(DocumentTest, KeysDriveTheCycle)
     EXPECT_EQ(host->closed, 0);
     QTest::keyClick(f->DataGrid, Qt::Key_Escape);
     EXPECT_EQ(host->closed, 1);
+}
+
+// The document's lines are exported and their layout edited as a list's
+// rows are: the same rights, dialogs and log entries.
+TEST_P(DocumentTest, ExportAndGridLayoutAsOnTheLists)
+{
+    const QString noRight = "很抱歉，你并没有操作此功能的权限。";
+    auto f = openForm();
+    saveNew(*f, {{"A01", 5}, {"A02", 3}});
+    auto setRight = [&](const char *column, int on) {
+        db().exec(QString("update QX set %1=? where UserID='admin' and FormID='Test01'").arg(column), {on});
+        f->LoadPower();
+    };
+    auto logged = [&](const char *word) { return count("select count(*) from UseLog where DanJu='Test01' and LX=?", {word}); };
+
+    QTemporaryDir dir;
+    struct Case { const char *what; int right; const char *file; bool written; int log; };
+    const Case cases[] = {
+        {"a file chosen is written and logged", 1, "lines.xlsx", true, 1},
+        {"a cancelled dialog writes and logs nothing", 1, nullptr, false, 1},
+        {"without the right nothing is asked", 0, "refused.xlsx", false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setRight("ExportYN", c.right);
+        prompts.shown.clear();
+        prompts.fileNames.clear();
+        if (c.file)
+            prompts.fileNames = {dir.filePath(c.file)};
+        f->act.fileExport->trigger();
+        if (c.file) {
+            EXPECT_EQ(QFile::exists(dir.filePath(c.file)), c.written);
+        }
+        EXPECT_EQ(logged("Export"), c.log);
+        EXPECT_EQ(prompts.lastText() == noRight, !c.right);
+    }
+    EXPECT_EQ(xlsxRow(dir.filePath("lines.xlsx"), 1), QStringList({"物料", "数量", "单价"}));
+    EXPECT_EQ(xlsxRow(dir.filePath("lines.xlsx"), 2), QStringList({"A01", "5"}));
+    EXPECT_EQ(xlsxRow(dir.filePath("lines.xlsx"), 3), QStringList({"A02", "3"}));
+
+    setRight("ControlYN", 0);
+    prompts.shown.clear();
+    f->act.FormADM->trigger();
+    EXPECT_EQ(prompts.texts(), QStringList{noRight});
+    EXPECT_EQ(logged("AdmGrid"), 0);
+
+    setRight("ControlYN", 1);
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<TChangeGridForm *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        opened = editor->formId() + "/" + editor->gridName();
+        editor->BtnEdit->click();
+        for (int r = 0; r < editor->work().rows.size(); ++r)
+            if (editor->work().rows[r].FieldName == "MateID")
+                editor->model()->setData(editor->model()->index(r, GridLayoutModel::MyTitle), "料号");
+        prompts.answers = {Prompter::Ok};
+        editor->BtnSave->click();
+        editor->BtnClose->click();
+    });
+    f->act.FormADM->trigger();
+    EXPECT_EQ(opened, "Test01/DataGrid");
+    EXPECT_EQ(f->DetailQuery->headerData(f->DetailQuery->fieldIndex("MateID"), Qt::Horizontal).toString(), "料号");
+    EXPECT_EQ(logged("AdmGrid"), 1);
 }
 
 MODISTA_ON_EACH_BACKEND(DocumentTest);

@@ -4,6 +4,10 @@
 #include "PublicUnit.h"
 #include "TestSupport.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlTableModel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace modista;
@@ -100,3 +104,92 @@ TEST(IniFile, FlagsValuesThatCarryATrailingComment)
     EXPECT_EQ(ini.suspectLines(), QStringList({"第 2 行（Driver）", "第 6 行（Database）"}))
         << "a semicolon inside a value is not a comment, and no value is repeated";
 }
+
+// A combo box filled from a statement and tied to a field of a model row,
+// on each back end.
+class DBComboBoxTest : public ::testing::TestWithParam<test::Backend> {
+protected:
+    test::ScratchDatabase scratch{GetParam()};
+    std::unique_ptr<Database> db = scratch.connect();
+    std::unique_ptr<QSqlTableModel> garments;
+
+    void SetUp() override
+    {
+        db->exec("CREATE TABLE Colour (Name VARCHAR(20))");
+        for (const char *c : {"Red", "O'Neil", "Black", "Blue"})
+            db->exec("insert into Colour (Name) values (?)", {c});
+        db->exec("CREATE TABLE Garment (SNO VARCHAR(10) NOT NULL PRIMARY KEY, Colour VARCHAR(20))");
+        db->exec("insert into Garment (SNO, Colour) values ('G1', 'Blue'), ('G2', 'Purple')");
+        garments = std::make_unique<QSqlTableModel>(nullptr, db->handle());
+        // the server folds unquoted names to lower case, and the model quotes them
+        garments->setTable("garment");
+        garments->setEditStrategy(QSqlTableModel::OnManualSubmit);
+        garments->setSort(0, Qt::AscendingOrder);
+        ASSERT_TRUE(garments->select());
+    }
+    QString stored(const char *sno) { return db->scalar("select Colour from Garment where SNO=?", {sno}).toString(); }
+    QString held(int row) { return garments->data(garments->index(row, 1)).toString(); }
+    static QStringList items(const QComboBox &c)
+    {
+        QStringList out;
+        for (int i = 0; i < c.count(); ++i)
+            out << c.itemText(i);
+        return out;
+    }
+};
+
+TEST_P(DBComboBoxTest, ShowsTheRowsValueAndWritesTheChoiceBack)
+{
+    QComboBox box;
+    // the excluded value carries a quote: it is bound, never spliced in
+    const QString sql = "select Name from Colour where Name <> ? order by Name";
+    FillDBComboBox(*db, sql, &box, garments.get(), "colour", 0, {"O'Neil"});
+    DBComboLink *link = FillDBComboBox(*db, sql, &box, garments.get(), "Colour", 0, {"O'Neil"});
+    EXPECT_EQ(box.findChildren<DBComboLink *>().size(), 1) << "filling again replaces the tie";
+    EXPECT_EQ(items(box), QStringList({"Black", "Blue", "Red"}));
+    EXPECT_EQ(box.currentText(), "Blue");
+
+    struct Step { const char *what; std::function<void()> act; QString shown, row0, row1; };
+    const Step steps[] = {
+        {"Down chooses the next colour for the row", [&] { QTest::keyClick(&box, Qt::Key_Down); }, "Red", "Red", "Purple"},
+        {"Up goes back", [&] { QTest::keyClick(&box, Qt::Key_Up); }, "Blue", "Blue", "Purple"},
+        {"the model's change is shown", [&] { garments->setData(garments->index(0, 1), "Black"); }, "Black", "Black", "Purple"},
+        {"another field of the row leaves it", [&] { garments->setData(garments->index(0, 0), "G0"); }, "Black", "Black", "Purple"},
+        {"a row whose value is not listed shows none", [&] { link->setRow(1); }, "", "Black", "Purple"},
+        {"End chooses the last colour for that row", [&] { QTest::keyClick(&box, Qt::Key_End); }, "Red", "Black", "Red"},
+        {"a row that is not there shows none", [&] { link->setRow(5); }, "", "Black", "Red"},
+        {"nor does a choice then write anywhere", [&] { QTest::keyClick(&box, Qt::Key_Home); }, "Black", "Black", "Red"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(box.currentText(), s.shown);
+        EXPECT_EQ(held(0), s.row0);
+        EXPECT_EQ(held(1), s.row1);
+    }
+    EXPECT_EQ(stored("G1"), "Blue") << "the model writes when it is submitted";
+    ASSERT_TRUE(garments->submitAll());
+    EXPECT_EQ(stored("G0"), "Black");
+    EXPECT_EQ(stored("G2"), "Red");
+    link->setRow(0);
+    EXPECT_EQ(box.currentText(), "Black");
+}
+
+TEST_P(DBComboBoxTest, AnEditableBoxWritesWhatIsTyped)
+{
+    QComboBox box;
+    box.setEditable(true);
+    FillDBComboBox(*db, "select Name from Colour where Name like ? order by Name", &box, garments.get(), "Colour", 1,
+                   {"B%"});
+    EXPECT_EQ(items(box), QStringList({"Black", "Blue"}));
+    EXPECT_EQ(box.currentText(), "Purple") << "typed values are kept even when not listed";
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(box.lineEdit(), "Navy");
+    EXPECT_EQ(held(1), "Purple") << "written when the typing is done";
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(held(1), "Navy");
+    garments->revertAll();
+    EXPECT_EQ(box.currentText(), "Purple");
+}
+
+MODISTA_ON_EACH_BACKEND(DBComboBoxTest);

@@ -1,4 +1,5 @@
 #include "Backup.h"
+#include "BaseFrm.h"
 #include "Enter.h"
 #include "FrmClose.h"
 #include "MainFrm.h"
@@ -31,6 +32,49 @@ void clickInNextModal(const QString &text)
             if (b->text() == text)
                 return b->click();
     });
+}
+
+// What `open` shows modally, as "title|window|modal", pressing Escape in it
+// (and closing it, for a window that does not close on Escape).
+QString shownModally(const std::function<void()> &open)
+{
+    QString seen;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m)
+            return;
+        look.stop();
+        seen = QStringList({m->windowTitle(), m->isWindow() ? "window" : "child",
+                            m->windowModality() == Qt::ApplicationModal ? "modal" : "modeless"})
+                   .join('|');
+        QTest::keyClick(m, Qt::Key_Escape);
+        if (m->isVisible())
+            m->close();
+    });
+    look.start();
+    open();
+    return seen;
+}
+
+QAction *menuItem(TMainForm &main, const QString &menu, const QString &caption)
+{
+    for (QAction *m : main.menuBar()->actions())
+        if (m->text() == menu && m->menu())
+            for (QAction *a : m->menu()->actions())
+                if (a->text() == caption)
+                    return a;
+    return nullptr;
+}
+
+// A click on a navigation item of a group page, as the mouse gives it.
+void clickNavigation(TMainForm &main, int group, const QString &caption)
+{
+    main.selectGroup(group);
+    auto *label = main.findChild<TMyLabel *>("nav_" + caption);
+    ASSERT_TRUE(label) << caption.toStdString();
+    QTest::mouseClick(label, Qt::LeftButton);
 }
 
 } // namespace
@@ -224,6 +268,75 @@ TEST_P(ShellTest, RestoreFromTheMainWindow)
     prompts.answers = {Prompter::Ok};
     EXPECT_FALSE(main.RestoreDatabase(dir.filePath("none.bak")));
     EXPECT_EQ(prompts.lastText(), "很抱歉，执行失败。");
+}
+
+TEST_P(ShellTest, PictureCatalogueOpensForEveryUserWithoutARightsCheck)
+{
+    TMainForm main(*pub, forms);
+    main.show();
+    QAction *item = menuItem(main, "排单送货", "图片目录");
+    ASSERT_TRUE(item);
+    const std::function<void()> ways[] = {[&] { item->trigger(); }, [&] { clickNavigation(main, 3, "图片目录"); }};
+    struct Case { const char *who; bool rights; bool registered; const char *says; const char *shown; };
+    const Case cases[] = {
+        {"the administrator, nothing registered", true, false, "图片查询尚未启用", ""},
+        {"a user without any right, nothing registered", false, false, "图片查询尚未启用", ""},
+        {"a user without any right, the search registered", false, true, "", "图片查询|window|modal"},
+        {"the administrator, the search registered", true, true, "", "图片查询|window|modal"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.who);
+        db().exec("update QX set ShowYN=? where UserID='admin'", {c.rights ? 1 : 0});
+        if (c.registered && !forms.contains(TMainForm::kPictureSearchFormId))
+            forms.addFactory(TMainForm::kPictureSearchFormId, [this](ModuleHost &, const QString &formId, QWidget *parent) {
+                ++created[formId];
+                auto *w = new QWidget(parent);
+                w->setWindowTitle("图片查询");
+                return w;
+            });
+        for (const auto &open : ways) {
+            prompts.shown.clear();
+            EXPECT_EQ(shownModally(open), QString::fromUtf8(c.shown));
+            EXPECT_EQ(prompts.lastText(), QString::fromUtf8(c.says));
+        }
+    }
+    EXPECT_EQ(created.value(TMainForm::kPictureSearchFormId), 4) << "made afresh each time";
+    EXPECT_TRUE(main.tabCaptions().isEmpty());
+}
+
+TEST_P(ShellTest, CustomerOrdersFromTheMenuOpenInAModalWindowOfTheirOwn)
+{
+    forms.addFactory("Sale004", [this](ModuleHost &host, const QString &formId, QWidget *parent) {
+        ++created[formId];
+        auto *w = new TBaseForm(host, parent);
+        w->setWindowTitle("客户订单");
+        return w;
+    });
+    TMainForm main(*pub, forms);
+    main.show();
+    QAction *item = menuItem(main, "排单送货", "客户订单");
+    ASSERT_TRUE(item);
+
+    // the navigation item keeps it inside the main window
+    clickNavigation(main, 0, "客户订单");
+    QWidget *inside = main.moduleForm("Sale004");
+    ASSERT_TRUE(inside);
+    EXPECT_FALSE(inside->isWindow());
+    EXPECT_EQ(main.currentClientWidget(), inside);
+    EXPECT_EQ(main.tabCaptions(), QStringList{"客户订单"});
+
+    // the menu makes one of its own, modal, and Escape closes just that one
+    EXPECT_EQ(shownModally([&] { item->trigger(); }), "客户订单|window|modal");
+    EXPECT_EQ(created.value("Sale004"), 2);
+    EXPECT_EQ(main.currentClientWidget(), inside);
+    EXPECT_EQ(main.tabCaptions(), QStringList{"客户订单"});
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // the right is checked first
+    db().exec("update QX set ShowYN=0 where UserID='admin' and FormID='Sale004'");
+    EXPECT_EQ(shownModally([&] { item->trigger(); }), "");
+    EXPECT_EQ(prompts.lastText(), kNoRight);
+    EXPECT_EQ(created.value("Sale004"), 2);
 }
 
 MODISTA_ON_EACH_BACKEND(ShellTest);

@@ -102,6 +102,7 @@ bool TStockJZForm::closeMonth()
         return false;
     if (!ready)
         return false;
+    WriteUseLog(pub().Actions.closing, c.period);
     ShowMsg(Msg::Done);
     close();
     return true;
@@ -109,9 +110,10 @@ bool TStockJZForm::closeMonth()
 
 bool TStockJZForm::openingClose()
 {
-    return confirmAndRun(*this, true, [this] {
-        openingClosing(db(), DTP->date(), DTP->date());
-    });
+    if (!confirmAndRun(*this, true, [this] { openingClosing(db(), DTP->date(), DTP->date()); }))
+        return false;
+    WriteUseLog(pub().Actions.closing, kOpeningPeriod);
+    return true;
 }
 
 TStockJZReForm::TStockJZReForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
@@ -135,10 +137,15 @@ void TStockJZReForm::InitForm()
 
 bool TStockJZReForm::reverse()
 {
-    return confirmAndRun(*this, true, [this] {
-        reverseLastClosing(db());
-        // the running client follows the table at once
-    });
+    QString period;
+    if (!confirmAndRun(*this, true, [&] {
+            reverseLastClosing(db(), &period);
+            // the running client follows the table at once
+        }))
+        return false;
+    if (!period.isEmpty())
+        WriteUseLog(pub().Actions.reClosing, period);
+    return true;
 }
 
 TStockClearForm::TStockClearForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
@@ -176,8 +183,10 @@ bool TStockClearForm::clearWarehouse()
 {
     if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok || Stor->currentText().trimmed().isEmpty())
         return false;
-    if (!confirmAndRun(*this, false, [this] { clearStock(db(), Stor->currentText()); }))
+    const QString warehouse = Stor->currentText().trimmed();
+    if (!confirmAndRun(*this, false, [&] { clearStock(db(), warehouse); }))
         return false;
+    WriteUseLog(pub().Actions.clear, warehouse);
     close();
     return true;
 }
@@ -186,6 +195,7 @@ bool TStockClearForm::clearEmpty()
 {
     if (!confirmAndRun(*this, true, [this] { clearEmptyStock(db()); }))
         return false;
+    WriteUseLog(pub().Actions.clear);
     close();
     return true;
 }

@@ -235,13 +235,13 @@ static void pStock0082(Database &db, const ProcArgs &a)
 void openingClosing(Database &db, const QDate &start, const QDate &cutoff)
 {
     runTransaction(db, [&] {
-        pStock0082(db, {{QStringLiteral("@SNO"), QStringLiteral("00-BS")},
+        pStock0082(db, {{QStringLiteral("@SNO"), kOpeningPeriod},
                         {QStringLiteral("@Dt1"), DateToText(start)},
                         {QStringLiteral("@Dt2"), DateToText(cutoff)}});
     });
 }
 
-bool reverseLastClosing(Database &db)
+bool reverseLastClosing(Database &db, QString *period)
 {
     bool done = false;
     runTransaction(db, [&] {
@@ -252,6 +252,8 @@ bool reverseLastClosing(Database &db)
             return;
         db.exec(QStringLiteral("DELETE FROM StockMateJZS WHERE SNO = ?"), {last});
         db.exec(QStringLiteral("DELETE FROM StockMateJZSNO WHERE SNO = ?"), {last});
+        if (period)
+            *period = last.toString().trimmed();
         done = true;
     });
     return done;

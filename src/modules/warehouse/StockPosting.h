@@ -48,9 +48,12 @@ struct StockClosing {
 };
 // Latest closing: its period and cut-off; empty when none.
 QPair<QString, QDate> latestClosing(Database &db);
+// The period the opening closing is recorded under.
+inline const QString kOpeningPeriod = QStringLiteral("00-BS");
 void openingClosing(Database &db, const QDate &start, const QDate &cutoff);
-// Removes the latest closing other than the opening one; false when there is none.
-bool reverseLastClosing(Database &db);
+// Removes the latest closing other than the opening one, its period into
+// `period`; false when there is none.
+bool reverseLastClosing(Database &db, QString *period = nullptr);
 void clearStock(Database &db, const QString &warehouse);
 void clearEmptyStock(Database &db);
 

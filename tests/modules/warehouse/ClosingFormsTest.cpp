@@ -1,0 +1,148 @@
+#include "WarehouseFixture.h"
+#include "Workstation.h"
+#include "warehouse/FrmStockJZ.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace modista;
+using namespace modista::test;
+
+namespace {
+
+// The menus of a form as "menu: item item …", each item followed by "+" when
+// enabled; hidden menus and items are left out.
+QStringList shownMenus(TBaseForm &f)
+{
+    QStringList out;
+    for (QAction *m : f.MainMenu1->actions()) {
+        if (!m->isVisible() || !m->menu())
+            continue;
+        QStringList items;
+        for (QAction *a : m->menu()->actions())
+            if (a->isVisible() && !a->isSeparator())
+                items << a->text() + (a->isEnabled() ? "+" : "");
+        out << m->text() + ": " + items.join(' ');
+    }
+    return out;
+}
+
+void click(QWidget &form, const char *button)
+{
+    auto *b = form.findChild<QPushButton *>(button);
+    ASSERT_TRUE(b) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+} // namespace
+
+// The operation windows of the warehouse: month-end closing, its reversal
+// and the clearing of balances.
+class ClosingFormsTest : public WorkstationTest {
+protected:
+    void SetUp() override
+    {
+        startWorkstation(warehouseCatalog(), [](Database &db) {
+            for (const char *w : {"A仓", "B仓"})
+                db.exec("insert into StockList (DataName) values (?)", {w});
+        });
+    }
+    // The operation log as "LX DanJu SNO", oldest first.
+    QStringList log()
+    {
+        QStringList out;
+        QSqlQuery q = db().exec("select LX, DanJu, SNO from UseLog order by ID");
+        while (q.next())
+            out << QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}).join(' ').trimmed();
+        return out;
+    }
+    template <class F> std::unique_ptr<F> shown()
+    {
+        auto f = open<F>();
+        f->show();
+        return f;
+    }
+};
+
+TEST_P(ClosingFormsTest, MenusOfEveryFormWithWhatTheWindowBindsEnabled)
+{
+    const QString edit = "编辑: 编辑 放弃 复制";
+    const QString find = "查找: 最前 上一 下一 最后 查找";
+    const QString help = "帮助: 帮助+";
+    auto files = [](const char *save) {
+        return QString("文件: 新增 %1 打印 打印机设置+ 打印格式设计 增加打印格式 打印格式选择 关闭+").arg(save);
+    };
+    auto adm = [](const char *remove) {
+        return QString("管理: 引入 导出 审核 反审核 %1 表格栏位编辑 界面属性设置").arg(remove);
+    };
+    struct Case { const char *form; std::function<std::unique_ptr<TBaseForm>()> make; QStringList menus; };
+    const Case cases[] = {
+        {"closing", [&] { return std::unique_ptr<TBaseForm>(open<TStockJZForm>()); },
+         {files("保存+"), edit, find, adm("删除"), help}},
+        {"reversal", [&] { return std::unique_ptr<TBaseForm>(open<TStockJZReForm>()); },
+         {files("保存"), edit, find, adm("删除+"), help}},
+        {"clearing", [&] { return std::unique_ptr<TBaseForm>(open<TStockClearForm>()); },
+         {files("保存"), edit, find, adm("删除+"), help}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.form);
+        auto f = c.make();
+        EXPECT_EQ(shownMenus(*f), c.menus);
+        // an action left disabled does nothing, and logs nothing
+        f->act.FileNew->trigger();
+        f->act.FilePrint->trigger();
+    }
+    EXPECT_TRUE(log().isEmpty());
+}
+
+TEST_P(ClosingFormsTest, EachOperationIsLoggedOnceItWentThrough)
+{
+    auto closing = shown<TStockJZForm>();
+    closing->DTP->setDate(QDate(2026, 1, 31));
+    prompts.answers = {Prompter::Cancel};
+    click(*closing, "Button1");
+    EXPECT_TRUE(log().isEmpty()) << "declined";
+    prompts.answers = {Prompter::Ok};
+    click(*closing, "Button1");
+    EXPECT_EQ(log(), QStringList{"Closing Stor008 00-BS"});
+
+    // the next month, then the same month again, which is refused
+    for (int i = 0; i < 2; ++i) {
+        closing = shown<TStockJZForm>();
+        closing->SNO->setText("2026-02");
+        closing->DTP->setDate(QDate(2026, 2, 28));
+        click(*closing, "btnOK");
+    }
+    EXPECT_EQ(prompts.lastText(), "进仓或出仓存在单据比结转日期要迟。");
+    EXPECT_EQ(log(), QStringList({"Closing Stor008 00-BS", "Closing Stor008 2026-02"}));
+
+    // reversal: declined, done, then nothing left to reverse but the opening
+    auto reversal = shown<TStockJZReForm>();
+    prompts.answers = {Prompter::Cancel, Prompter::Ok, Prompter::Ok};
+    for (int i = 0; i < 3; ++i)
+        click(*reversal, "btnOK");
+    EXPECT_EQ(log().mid(2), QStringList{"ReClosing Stor014 2026-02"});
+
+    db().exec("insert into StockNumMate (Stor, MateID, Qty, Price_Avg) values ('A仓', 'M1', 5, 1), ('B仓', 'M2', 0, 0)");
+    auto clearing = shown<TStockClearForm>();
+    prompts.answers = {Prompter::Cancel};
+    click(*clearing, "Button1");
+    prompts.answers = {Prompter::Ok};
+    click(*clearing, "Button1");
+    EXPECT_EQ(count("select count(*) from StockNumMate"), 1);
+    clearing = shown<TStockClearForm>();
+    clearing->Stor->setCurrentText("A仓");
+    prompts.answers = {Prompter::Ok};
+    click(*clearing, "btnOK");
+    EXPECT_EQ(count("select count(*) from StockNumMate"), 0);
+    EXPECT_EQ(log().mid(3), QStringList({"Clear Stor009", "Clear Stor009 A仓"}));
+}
+
+MODISTA_ON_EACH_BACKEND(ClosingFormsTest);
