@@ -67,6 +67,8 @@ public:
     QVariant lineValue(int row, const QString &field) const;
     void setLineValue(int row, const QString &field, const QVariant &value);
     int currentLine() const;
+    // A stored line deleted on screen, kept marked until the save.
+    bool isRemoved(int row) const;
     // A new line at the end, numbered, then handed to NewLine.
     virtual int appendLine();
     // A line was just made: a module carries values from the last one.
@@ -83,6 +85,30 @@ public:
         Q_UNUSED(server) Q_UNUSED(sno)
         return false;
     }
+    // Filling lines from the records their codes name. Each writes into
+    // line `row` (the current line when -1), skipping fields the lines lack.
+    // The style's name, colour, specification and unit; false when no
+    // single style has the code.
+    virtual bool FillProductLine(const QString &code, int row = -1);
+    // The material's name, specification and unit; a code the material
+    // list does not have opens the list to pick from.
+    virtual void FillMaterialLine(const QString &code, int row = -1);
+    // The material list picking lines into this document: the first lands
+    // in `row` while it has no material name yet, the rest in new lines.
+    virtual void SelectMaterial(int row = -1);
+    // As FillMaterialLine from the stock of warehouse `stor`, with its
+    // average price; mode 5 (a stock-take) adds the book quantity.
+    void FillStockLine(const QString &code, const QString &stor, int row = -1, int mode = 4);
+    // The stock list of `stor`, already searched, picking lines as SelectMaterial does.
+    void SelectStock(const QString &stor, int row = -1, int mode = 4);
+    // Writes values into a line; fillingLine() is true meanwhile, so a
+    // module's reaction to typed values stays out of it.
+    void writeLine(int row, const QVariantMap &values);
+    bool fillingLine() const { return m_fillingLine; }
+    // The lists the pickers open, by FormID.
+    static const QString kMaterialListId;
+    static const QString kStockListId;
+
     // Header edit box bound to a field, with its label as buddy.
     QWidget *addMasterField(const QString &label, const QString &field, QWidget *editor = nullptr, int row = -1,
                             int column = -1);
@@ -101,7 +127,6 @@ protected:
     void showFailure(const QString &text) override;
     void refreshSums();
     void showState();
-    bool isRemoved(int row) const;
     bool m_browse = true;
 
 private:
@@ -112,6 +137,8 @@ private:
     QGridLayout *m_masterGrid = nullptr;
     QTimer *m_memoTimer = nullptr;
     int m_masterFields = 0;
+    bool m_fillingLine = false;
+    void pickInto(const QString &listId, int row, int mode, const QString &stor);
 };
 
 } // namespace modista

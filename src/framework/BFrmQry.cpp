@@ -186,6 +186,16 @@ QLineEdit *TBaseQryForm::addFilterEdit(const QString &label, const QString &name
     return e;
 }
 
+void TBaseQryForm::searchFor(const QString &name, const QString &text)
+{
+    QWidget *box = DataPanel->findChild<QWidget *>(name);
+    if (auto *e = qobject_cast<QLineEdit *>(box))
+        e->setText(text);
+    else if (auto *c = qobject_cast<QComboBox *>(box))
+        c->setCurrentText(text);
+    act.FileFind->trigger();
+}
+
 QComboBox *TBaseQryForm::addFilterCombo(const QString &label, const QString &name, const QStringList &items)
 {
     auto *l = new QLabel(label, DataPanel);

@@ -73,6 +73,8 @@ public:
     QLineEdit *addFilterEdit(const QString &label, const QString &name);
     QComboBox *addFilterCombo(const QString &label, const QString &name, const QStringList &items = {});
     QDateEdit *addFilterDate(const QString &label, const QString &name, const QDate &date);
+    // Puts `text` in the filter box `name` and searches, as a person would.
+    void searchFor(const QString &name, const QString &text);
     // A read-only totals box showing `field` of the totals row.
     QLineEdit *addSumField(const QString &label, const QString &field);
 

@@ -46,6 +46,23 @@ public:
     virtual void ManageFormReports(const QString &formId) { Q_UNUSED(formId) }
     virtual void ShowHelpTopic(const QString &topic) { Q_UNUSED(topic) }
 
+    // A fresh form of formId, without a rights check: a list the caller
+    // opens as part of its own work (a pick list, say). The caller owns it;
+    // null when no form is installed under formId.
+    virtual QWidget *makeModuleForm(const QString &formId, QWidget *parent = nullptr)
+    {
+        Q_UNUSED(formId) Q_UNUSED(parent)
+        return nullptr;
+    }
+    // Opens formId modally in a window of its own when the user may see it
+    // (message 0 otherwise); `prepare` sets the form up before it shows.
+    // False when refused or not installed.
+    virtual bool OpenModal(const QString &formId, const std::function<void(QWidget &)> &prepare = {})
+    {
+        Q_UNUSED(formId) Q_UNUSED(prepare)
+        return false;
+    }
+
     // The company's common size positions, as the window read them.
     virtual QStringList SizeList() const { return {}; }
     // The company settings changed: the window reads them again.

@@ -287,17 +287,38 @@ bool TMainForm::CheckRightByName(const QString &caption)
     return false;
 }
 
-bool TMainForm::CheckRightByID(const QString &formId)
+bool TMainForm::mayShow(const QString &formId)
 {
     QSqlQuery q = m_pub.BaseDB().exec(QStringLiteral("select FormID, ShowYN from QX where UserID=? and FormID=?"),
-                                      {m_pub.UserID, formId});
+                                      {m_pub.UserID, formId.trimmed()});
     if (q.next() && q.value(1).toInt() != 0) {
         m_currentFormId = q.value(0).toString().trimmed();
-        DispatchForm();
         return true;
     }
     ShowMsg(Msg::NoRight);
     return false;
+}
+
+bool TMainForm::CheckRightByID(const QString &formId)
+{
+    if (!mayShow(formId))
+        return false;
+    DispatchForm();
+    return true;
+}
+
+QWidget *TMainForm::makeModuleForm(const QString &formId, QWidget *parent)
+{
+    const FormFactory factory = m_forms.find(formId);
+    return factory ? factory(*this, formId.trimmed(), parent) : nullptr;
+}
+
+bool TMainForm::OpenModal(const QString &formId, const std::function<void(QWidget &)> &prepare)
+{
+    if (!mayShow(formId) || !installed(m_currentFormId))
+        return false;
+    runOwnWindow(m_currentFormId, prepare);
+    return true;
 }
 
 bool TMainForm::installed(const QString &formId)
@@ -443,12 +464,13 @@ void TMainForm::ShowPictureSearch()
     runOwnWindow(kPictureSearchFormId);
 }
 
-void TMainForm::runOwnWindow(const QString &formId)
+void TMainForm::runOwnWindow(const QString &formId, const std::function<void(QWidget &)> &prepare)
 {
-    const FormFactory factory = m_forms.find(formId);
-    QWidget *made = factory ? factory(*this, formId, this) : nullptr;
+    QWidget *made = makeModuleForm(formId, this);
     if (!made)
         return;
+    if (prepare)
+        prepare(*made);
     // made afresh each time; a form that deletes itself on closing may already be gone
     QPointer<QWidget> w(made);
     m_ownWindows.insert(made);

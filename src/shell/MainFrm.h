@@ -30,6 +30,8 @@ public:
     TMyPubClass &pub() override { return m_pub; }
     bool CheckRightByName(const QString &caption);
     bool CheckRightByID(const QString &formId) override;
+    QWidget *makeModuleForm(const QString &formId, QWidget *parent = nullptr) override;
+    bool OpenModal(const QString &formId, const std::function<void(QWidget &)> &prepare = {}) override;
     void DispatchForm();
     QWidget *OpenModule(const QString &formId);
     void FindTab(const QString &caption) override;
@@ -81,7 +83,9 @@ private:
     void buildMenus();
     QWidget *buildGroupPage(const NavGroup &group, int index);
     void showModuleWidget(QWidget *w);
-    void runOwnWindow(const QString &formId);
+    void runOwnWindow(const QString &formId, const std::function<void(QWidget &)> &prepare = {});
+    // The user's right to see formId (QX.ShowYN); message 0 when refused.
+    bool mayShow(const QString &formId);
     // False, said on the status bar, when no form is registered for formId.
     bool installed(const QString &formId);
     void onTabChanged(int index);

@@ -332,11 +332,25 @@ TEST_P(ShellTest, CustomerOrdersFromTheMenuOpenInAModalWindowOfTheirOwn)
     EXPECT_EQ(main.tabCaptions(), QStringList{"客户订单"});
     EXPECT_TRUE(prompts.shown.empty());
 
+    // a module asks for it by FormID and sets it up before it shows
+    bool opened = false;
+    EXPECT_EQ(shownModally([&] {
+                  opened = main.OpenModal("Sale004", [](QWidget &w) { w.setWindowTitle("客户订单（选择）"); });
+              }),
+              "客户订单（选择）|window|modal");
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(created.value("Sale004"), 3);
+    EXPECT_EQ(main.currentClientWidget(), inside);
+
     // the right is checked first
     db().exec("update QX set ShowYN=0 where UserID='admin' and FormID='Sale004'");
     EXPECT_EQ(shownModally([&] { item->trigger(); }), "");
     EXPECT_EQ(prompts.lastText(), kNoRight);
-    EXPECT_EQ(created.value("Sale004"), 2);
+    prompts.shown.clear();
+    EXPECT_EQ(shownModally([&] { opened = main.OpenModal("Sale004"); }), "");
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(prompts.lastText(), kNoRight);
+    EXPECT_EQ(created.value("Sale004"), 3);
 }
 
 MODISTA_ON_EACH_BACKEND(ShellTest);

@@ -57,6 +57,30 @@ QWidget *TestHost::moduleForm(const QString &formId) const
     return it == m_opened.end() ? nullptr : it->second.get();
 }
 
+QWidget *TestHost::makeModuleForm(const QString &formId, QWidget *parent)
+{
+    const FormFactory make = m_forms.find(formId);
+    return make ? make(*this, formId, parent) : nullptr;
+}
+
+bool TestHost::OpenModal(const QString &formId, const std::function<void(QWidget &)> &prepare)
+{
+    asked << formId;
+    if (!allow) {
+        ShowMsg(Msg::NoRight);
+        return false;
+    }
+    std::unique_ptr<QWidget> form(makeModuleForm(formId));
+    if (!form)
+        return false;
+    modal << formId;
+    if (prepare)
+        prepare(*form);
+    if (modalDriver)
+        modalDriver(*form);
+    return true;
+}
+
 void TestHost::closeModule(QWidget *form)
 {
     ++closed;

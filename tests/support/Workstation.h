@@ -33,6 +33,10 @@ public:
     // While `allow` is false it refuses with the main window's message.
     bool CheckRightByID(const QString &formId) override;
     QWidget *moduleForm(const QString &formId) const override;
+    QWidget *makeModuleForm(const QString &formId, QWidget *parent = nullptr) override;
+    // Records the opening; `modalDriver`, when set, acts in the window in
+    // place of a person, and the form is gone once it returns.
+    bool OpenModal(const QString &formId, const std::function<void(QWidget &)> &prepare = {}) override;
     void FindTab(const QString &caption) override { tabs << caption; }
     void CloseTab(const QString &caption) override { tabs.removeAll(caption); }
     void closeModule(QWidget *form) override;
@@ -44,6 +48,8 @@ public:
     template <class F> std::unique_ptr<F> open() { return makeForm<F>(*this); }
 
     bool allow = true;
+    std::function<void(QWidget &)> modalDriver;
+    QStringList modal; // FormIDs opened by OpenModal
     QStringList asked, tabs, previewed, designed, lastNames, lastValues;
     int previewRows = -1;
     int closed = 0;

@@ -1,5 +1,6 @@
 #include "warehouse/FrmMaterials.h"
 #include "warehouse/FrmStockQry.h"
+#include "LineFill.h"
 #include "warehouse/WarehouseData.h"
 #include "warehouse/WarehouseRules.h"
 #include "LazyQueryModel.h"
@@ -151,7 +152,7 @@ void TMaterialsQryForm::DataSelExecute()
     }
     if (!TargetDataSet)
         return;
-    TargetDataSet->appendRow(materialLineValues(currentRow(), 4, false));
+    TargetDataSet->appendRow(lines::fromListRow(currentRow(), 4, false));
     Picked = true;
 }
 

@@ -1,4 +1,5 @@
 #include "warehouse/FrmStockQry.h"
+#include "LineFill.h"
 #include "BFrmMulDataSet.h"
 #include "warehouse/FrmMaterials.h"
 #include "warehouse/WarehouseData.h"
@@ -73,22 +74,6 @@ void fillNames(TBaseQryForm &form, warehouse::NameList list, QComboBox *combo)
 }
 
 } // namespace
-
-QVariantMap materialLineValues(const QVariantMap &row, int mode, bool fromStock)
-{
-    QVariantMap out;
-    const QString code = rowField(row, QStringLiteral("MateID")).toString().trimmed();
-    if (code.isEmpty())
-        return out;
-    out.insert(QStringLiteral("MateID"), code);
-    for (const char *f : {"MateName", "GuiGe", "Unit"})
-        out.insert(QString::fromLatin1(f), rowField(row, QString::fromLatin1(f)));
-    if (fromStock)
-        out.insert(QStringLiteral("Price"), Money::fromVariant(rowField(row, QStringLiteral("Price_Avg"))).toString(4));
-    if (mode == 5)
-        out.insert(QStringLiteral("Qty_KC"), Money::fromVariant(rowField(row, QStringLiteral("Qty"))).toString(4));
-    return out;
-}
 
 // ---- document lines ----
 
@@ -270,19 +255,13 @@ void TStockNumQryForm::InitForm()
     RunQuery();
 }
 
-void TStockNumQryForm::showWarehouse(const QString &stor)
-{
-    Stor->setCurrentText(stor);
-    act.FileFind->trigger();
-}
-
 void TStockNumQryForm::DataSelExecute()
 {
     if (QueryMode < 3) {
         TBaseQryForm::DataSelExecute();
         return;
     }
-    const QVariantMap line = materialLineValues(currentRow(), QueryMode, true);
+    const QVariantMap line = lines::fromListRow(currentRow(), QueryMode, true);
     if (line.isEmpty() || !TargetDataSet)
         return;
     TargetDataSet->appendRow(line);

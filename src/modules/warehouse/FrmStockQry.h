@@ -10,7 +10,6 @@ namespace modista {
 // The fields a material or stock row writes into a document line: mode 4
 // code, name, specification, unit (and the average price from stock);
 // mode 5 also the book quantity. Empty when the row has no code.
-QVariantMap materialLineValues(const QVariantMap &row, int mode, bool fromStock);
 
 // The lines of goods-in, goods-out or stock-take notes with their headers.
 class TStockDocQryForm : public TBaseQryForm {
@@ -82,8 +81,6 @@ public:
     void InitForm() override;
     void DataSelExecute() override;
     void OpenRecord(const QVariantMap &row) override;
-    // Narrows the list to one warehouse and runs it.
-    void showWarehouse(const QString &stor);
 
     QComboBox *ClassName = nullptr;
     QComboBox *Stor = nullptr;

@@ -21,26 +21,6 @@
 
 namespace modista {
 
-// Picked materials land in the line the pick started on while it has no
-// material, then each in a new line.
-class LinePickTarget : public PickTarget {
-public:
-    LinePickTarget(TStockDocForm &form, int row) : m_form(form), m_row(row) {}
-    void appendRow(const QVariantMap &values) override
-    {
-        if (values.isEmpty() || !m_form.DetailQuery)
-            return;
-        if (m_row < 0 || m_row >= m_form.DetailQuery->rowCount() || m_form.isRemoved(m_row)
-            || !m_form.lineValue(m_row, QStringLiteral("MateName")).toString().trimmed().isEmpty())
-            m_row = m_form.appendLine();
-        m_form.writeLine(m_row, values);
-    }
-
-private:
-    TStockDocForm &m_form;
-    int m_row;
-};
-
 TStockDocForm::TStockDocForm(ModuleHost &host, const QString &formId, StockDocKind kind, QWidget *parent)
     : TBFrmMulDataSetForm(host, parent), m_kind(kind), m_formId(formId)
 {
@@ -104,7 +84,7 @@ void TStockDocForm::InitForm()
     connect(FileReflash, &QAction::triggered, this, [this] { ReloadLists(); });
     // typing a material code fills the rest of the line
     connect(DetailQuery, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &) {
-        if (m_filling)
+        if (fillingLine())
             return;
         const QString field = DetailQuery->record().fieldName(tl.column());
         if (field.compare(QLatin1String("MateID"), Qt::CaseInsensitive) == 0)
@@ -165,16 +145,10 @@ void TStockDocForm::fillLine(int row, const QString &code)
 {
     if (code.isEmpty())
         return;
-    QVariantMap line;
-    if (!guarded([&] { line = warehouse::materialLine(db(), m_kind, code, headerText(QStringLiteral("Stor"))); },
-                 Msg::LoadFailed))
-        return;
-    if (line.isEmpty()) {
-        // the list opens once the typed code has reached the line
-        QMetaObject::invokeMethod(this, [this, row] { pickLines(row); }, Qt::QueuedConnection);
-        return;
-    }
-    writeLine(row, line);
+    if (m_kind == StockDocKind::In)
+        FillMaterialLine(code, row);
+    else
+        FillStockLine(code, headerText(QStringLiteral("Stor")), row, stockPickMode());
 }
 
 bool TStockDocForm::eventFilter(QObject *watched, QEvent *e)
@@ -213,16 +187,6 @@ QString TStockDocForm::supplierShortName(const QString &code)
     return found->shortName;
 }
 
-void TStockDocForm::writeLine(int row, const QVariantMap &values)
-{
-    m_filling = true;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        if (DetailQuery->fieldIndex(it.key()) >= 0)
-            setLineValue(row, it.key(), it.value());
-    m_filling = false;
-    refreshSums();
-}
-
 void TStockDocForm::pickLines(int row)
 {
     if (m_browse || !DetailQuery)
@@ -235,26 +199,7 @@ void TStockDocForm::pickLines(int row)
     if (m_kind == StockDocKind::In)
         SelectMaterial(row);
     else
-        SelectStock(stor, m_kind == StockDocKind::Check ? 5 : 4, row);
-}
-
-void TStockDocForm::SelectMaterial(int row)
-{
-    auto list = makeForm<TMaterialsQryForm>(host());
-    LinePickTarget target(*this, row);
-    list->SetQueryMode(4);
-    list->SetTargetDataSet(&target);
-    runPickList(*list);
-}
-
-void TStockDocForm::SelectStock(const QString &stor, int mode, int row)
-{
-    auto list = makeForm<TStockNumQryForm>(host());
-    LinePickTarget target(*this, row);
-    list->SetQueryMode(mode);
-    list->SetTargetDataSet(&target);
-    list->showWarehouse(stor);
-    runPickList(*list);
+        SelectStock(stor, row, stockPickMode());
 }
 
 void TStockDocForm::fillReportVars()

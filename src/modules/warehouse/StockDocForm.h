@@ -20,11 +20,9 @@ public:
     void NewDocument() override;
     void DoPrint() override;
     void ReloadLists();
-    // The material list (goods-in) or the warehouse's stock list (mode 4
-    // goods-out, 5 stock-take) picking lines into this note, starting at
-    // `row` when it has no material yet; message 35 without a warehouse.
-    void SelectMaterial(int row = -1);
-    void SelectStock(const QString &stor, int mode, int row = -1);
+    // The material list (goods-in) or the warehouse's stock list picking
+    // lines into this note, starting at `row` when it has no material yet;
+    // message 35 without a warehouse.
     void pickLines(int row = -1);
     // The header's values as report variables, for the printout.
     void fillReportVars();
@@ -36,13 +34,13 @@ protected:
     // Fills a line from the material list or the warehouse's stock; a code
     // not found there opens the pick list.
     void fillLine(int row, const QString &code);
-    void writeLine(int row, const QVariantMap &values);
     // The short name of a supplier code typed in any case; remembers the code as stored.
     QString supplierShortName(const QString &code);
     // A header value as its box shows it, typed but not yet saved.
     QString headerText(const QString &field) const;
     bool eventFilter(QObject *watched, QEvent *e) override;
-    friend class LinePickTarget;
+    // The stock list's pick mode: 5 brings a stock-take's book quantity.
+    int stockPickMode() const { return m_kind == StockDocKind::Check ? 5 : 4; }
     StockDocKind m_kind;
 
 private:

@@ -1,6 +1,5 @@
 #include "warehouse/WarehouseData.h"
 #include "Database.h"
-#include "Money.h"
 
 namespace modista::warehouse {
 
@@ -19,28 +18,6 @@ QStringList names(Database &db, NameList list)
     while (q.next())
         out << q.value(0).toString().trimmed();
     return out;
-}
-
-QVariantMap materialLine(Database &db, StockDocKind kind, const QString &code, const QString &stor)
-{
-    QSqlQuery q = kind == StockDocKind::In
-                      ? db.exec(QStringLiteral("select MateID, MateName, GuiGe, Unit from vMaterials "
-                                               "where lower(MateID) = lower(?)"),
-                                {code.trimmed()})
-                      : db.exec(QStringLiteral("select MateID, MateName, GuiGe, Unit, Price_Avg, Qty from vStockNum "
-                                               "where lower(MateID) = lower(?) and Stor = ?"),
-                                {code.trimmed(), stor.trimmed()});
-    if (!q.next())
-        return {};
-    QVariantMap line{{QStringLiteral("MateID"), q.value(0)},
-                     {QStringLiteral("MateName"), q.value(1)},
-                     {QStringLiteral("GuiGe"), q.value(2)},
-                     {QStringLiteral("Unit"), q.value(3)}};
-    if (kind != StockDocKind::In)
-        line.insert(QStringLiteral("Price"), Money::fromVariant(q.value(4)).toString(4));
-    if (kind == StockDocKind::Check)
-        line.insert(QStringLiteral("Qty_KC"), Money::fromVariant(q.value(5)).toString(4));
-    return line;
 }
 
 std::optional<SupplierRef> findSupplier(Database &db, const QString &code)

@@ -1,5 +1,5 @@
 #pragma once
-#include "warehouse/StockPosting.h"
+#include <QtGlobal>
 
 #include <QString>
 #include <QStringList>
@@ -17,12 +17,6 @@ namespace modista::warehouse {
 // The warehouse's choice lists.
 enum class NameList { Warehouses, MaterialClasses, GoodsInTypes, GoodsOutTypes, Departments, ClosingPeriods };
 QStringList names(Database &db, NameList list);
-
-// The line values of a typed material code (case ignored): from the
-// material list for goods-in; from the stock of `stor` for goods-out (with
-// its average price) and the stock-take (also the book quantity). Empty
-// when the code names nothing there.
-QVariantMap materialLine(Database &db, StockDocKind kind, const QString &code, const QString &stor);
 
 struct SupplierRef {
     QString code, shortName; // as stored

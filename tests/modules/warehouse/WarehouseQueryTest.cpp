@@ -254,7 +254,7 @@ TEST_P(WarehouseQueryTest, StockListFillsGoodsOutAndStockTakeLines)
     EXPECT_EQ(sum(stock, "Sum"), "3");
     EXPECT_EQ(sum(stock, "QtySum"), "32");
     EXPECT_EQ(sum(stock, "MoneySum"), "133"); // 20*6 + 4*1.25 + 8*1
-    stock.showWarehouse("B仓");
+    stock.searchFor("Stor", "B仓");
     EXPECT_EQ(stock.MDataSet->rowCount(), 1);
 
     struct Case {

@@ -29,7 +29,7 @@ protected:
             for (auto [id, name] : {std::pair{"M1", "全棉布"}, {"M2", "拉链"}})
                 db.exec("insert into Materials (MateID, MateName, GuiGe, Unit) values (?, ?, '150cm', '米')", {id, name});
             db.exec("insert into Supplyer (SupID, SupForshort) values ('S1', '华丰')");
-        });
+        }, warehouse::registerForms);
         pub->WorkDate = QDate(2026, 3, 10);
     }
     QPair<double, double> stock(const QString &stor, const QString &mate)
