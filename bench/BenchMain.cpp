@@ -333,6 +333,7 @@ void Bench::saveAndLoad(QList<Row> &rows)
     StockWriter writer(StockDocKind::In, info.PointLength);
     DocumentEngine engine(m_db, m_pub.BaseAccDB(), m_pub.procedures(), info);
     engine.setWriter(&writer);
+    engine.setSession(m_pub.UserID, m_pub.UserName);
     QString sno;
     int round = 0;
     auto save = [&] {

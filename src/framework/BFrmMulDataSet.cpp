@@ -185,6 +185,7 @@ void TBFrmMulDataSetForm::InitForm()
             throw DbError(QStringLiteral("本地工作文件未连接"));
         m_engine = std::make_unique<DocumentEngine>(db(), pub().BaseAccDB(), pub().procedures(), *Info);
         m_engine->afterWrite = [this](Database &server, const QString &sno) { return AfterServerWrite(server, sno); };
+        m_engine->setSession(pub().UserID, pub().UserName);
         ClearLocal();
         openModels();
     } catch (const DbError &e) {
@@ -394,6 +395,16 @@ void TBFrmMulDataSetForm::EditDocument()
     }
     if (!Power || !Power->EditYN)
         return;
+    // another workstation may have changed it since: show that version instead
+    std::optional<RuleError> stale;
+    if (!guarded([&] { stale = m_engine->staleness(SNO); }))
+        return;
+    if (stale) {
+        showRule(*stale);
+        if (stale->msg() == Msg::StaleCopy)
+            LoadDocument();
+        return;
+    }
     if (m_browse && !masterValue(QStringLiteral("SNO")).toString().trimmed().isEmpty()) {
         IsNew = false;
         SetBrowseMode(false);
@@ -509,7 +520,7 @@ bool TBFrmMulDataSetForm::SaveDocument()
     if (!r.ok) {
         if (!r.error.isEmpty())
             showFailure(r.error);
-        ShowMsg(r.message);
+        ShowMsg(r.message, r.detail);
         // the work copy stays as typed; the next save tries again
         MasterQuery->select();
         DetailQuery->select();
@@ -532,12 +543,7 @@ void TBFrmMulDataSetForm::AuditDocument()
         return;
     if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok)
         return;
-    try {
-        m_engine->audit(SNO, false, pub().UserName, pub().Actions.shenHe);
-    } catch (const DbError &e) {
-        showFailure(e.message());
-        ShowMsg(Msg::Failed);
-    }
+    guarded([&] { m_engine->audit(SNO, false, pub().UserName, pub().Actions.shenHe); }, Msg::Failed);
     ReopenLocal();
 }
 
@@ -545,12 +551,7 @@ void TBFrmMulDataSetForm::UnauditDocument()
 {
     if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok)
         return;
-    try {
-        m_engine->audit(SNO, true, pub().UserName, pub().Actions.reShenHe);
-    } catch (const DbError &e) {
-        showFailure(e.message());
-        ShowMsg(Msg::Failed);
-    }
+    guarded([&] { m_engine->audit(SNO, true, pub().UserName, pub().Actions.reShenHe); }, Msg::Failed);
     ReopenLocal();
 }
 
@@ -570,13 +571,8 @@ void TBFrmMulDataSetForm::DeleteDocument()
         return;
     if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok)
         return;
-    try {
-        m_engine->remove(SNO, pub().UserName, pub().Actions.remove);
-    } catch (const DbError &e) {
-        showFailure(e.message());
-        ShowMsg(Msg::Failed);
+    if (!guarded([&] { m_engine->remove(SNO, pub().UserName, pub().Actions.remove); }, Msg::Failed))
         return;
-    }
     SNO.clear();
     ReopenLocal();
 }

@@ -209,9 +209,14 @@ void TBaseForm::enable(QAction *a, bool on)
 
 void TBaseForm::showRule(const RuleError &e)
 {
-    if (!e.detail().isEmpty())
-        showFailure(e.detail());
-    ShowMsg(e.msg());
+    // a message with a place for it says the detail itself (who changed a note)
+    if (messageText(e.msg()).contains(QLatin1String("%1"))) {
+        ShowMsg(e.msg(), e.detail());
+    } else {
+        if (!e.detail().isEmpty())
+            showFailure(e.detail());
+        ShowMsg(e.msg());
+    }
     if (e.field().isEmpty())
         return;
     // editors are named after their field, or carry it as a property

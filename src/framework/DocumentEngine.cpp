@@ -155,6 +155,9 @@ void DocumentEngine::clearLocal()
 
 bool DocumentEngine::load(const QString &sno)
 {
+    // the version before the rows: a change in between makes the copy look
+    // older than it is, which refuses a save rather than losing one
+    const qint64 version = versionOf(sno);
     Transaction t(m_local.db());
     m_local.clear(m_info.TBName1);
     m_local.clear(m_info.TBName2);
@@ -172,6 +175,7 @@ bool DocumentEngine::load(const QString &sno)
     copyRows(m_server, QStringLiteral("SELECT %1 FROM %2 WHERE SNO = ? ORDER BY LineID").arg(dCols.join(QLatin1Char(',')), dSrc),
              {sno}, m_local.db(), m_info.TBName2, dCols);
     t.commit();
+    m_version = version;
     return n > 0;
 }
 
@@ -229,6 +233,71 @@ void DocumentEngine::writeLog(const QString &action, const QString &sno, const Q
                   {action, m_info.FormID, sno, userName});
 }
 
+void DocumentEngine::setSession(const QString &userId, const QString &userName)
+{
+    m_userId = userId;
+    m_userName = userName;
+}
+
+void DocumentEngine::requireRight(bool TFormPower::*flag)
+{
+    if (m_userId.isEmpty() || !(TFPower(m_server, m_userId, m_info.FormID).*flag))
+        throw RuleError(Msg::NoRight);
+}
+
+qint64 DocumentEngine::versionOf(const QString &sno)
+{
+    return m_server.scalar(QStringLiteral("select Ver from DocVersion where FormID = ? and SNO = ?"), {m_info.FormID, sno})
+        .toLongLong();
+}
+
+DocumentEngine::ServerState DocumentEngine::lockCurrent(const QString &sno)
+{
+    const QVariantList key{m_info.FormID, sno};
+    m_server.exec(QStringLiteral("insert into DocVersion (FormID, SNO, Ver) values (?, ?, 0) "
+                                 "on conflict (FormID, SNO) do nothing"),
+                  key);
+    QSqlQuery v = m_server.exec(QStringLiteral("select Ver, Users from DocVersion where FormID = ? and SNO = ?%1")
+                                    .arg(m_server.isPostgres() ? QStringLiteral(" for update") : QString()),
+                                key);
+    v.next();
+    const qint64 version = v.value(0).toLongLong();
+    const QString by = v.value(1).toString().trimmed();
+    // read after the lock, so a writer that just committed is seen
+    QSqlQuery h = m_server.exec(QStringLiteral("select State, ShenHe from %1 where SNO = ?").arg(m_info.TBName1), {sno});
+    if (!h.next())
+        throw RuleError(Msg::DocumentGone, {}, by);
+    if (version != m_version)
+        throw RuleError(Msg::StaleCopy, {}, by);
+    return {h.value(0).toString().trimmed(), h.value(1).toInt() != 0};
+}
+
+qint64 DocumentEngine::bumpVersion(const QString &sno, const QString &userName)
+{
+    const QVariantList key{m_info.FormID, sno};
+    m_server.exec(QStringLiteral("insert into DocVersion (FormID, SNO, Ver) values (?, ?, 0) "
+                                 "on conflict (FormID, SNO) do nothing"),
+                  key);
+    m_server.exec(QStringLiteral("update DocVersion set Ver = Ver + 1, Users = ?, ChangedAt = %1 "
+                                 "where FormID = ? and SNO = ?")
+                      .arg(m_server.nowExpr()),
+                  {userName, m_info.FormID, sno});
+    return versionOf(sno);
+}
+
+std::optional<RuleError> DocumentEngine::staleness(const QString &sno)
+{
+    QSqlQuery v = m_server.exec(QStringLiteral("select Ver, Users from DocVersion where FormID = ? and SNO = ?"),
+                                {m_info.FormID, sno});
+    const bool known = v.next();
+    const QString by = known ? v.value(1).toString().trimmed() : QString();
+    if (!m_server.scalar(QStringLiteral("select count(*) from %1 where SNO = ?").arg(m_info.TBName1), {sno}).toInt())
+        return RuleError(Msg::DocumentGone, {}, by);
+    if ((known ? v.value(0).toLongLong() : 0) != m_version)
+        return RuleError(Msg::StaleCopy, {}, by);
+    return std::nullopt;
+}
+
 static bool isNumberClash(const DbError &e)
 {
     return e.kind() == DbError::Kind::UniqueViolation;
@@ -239,11 +308,13 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
 {
     SaveOutcome out;
     bool reread = false; // the server's copy gained values the work copy lacks
+    qint64 version = 0;
     try {
         runTransaction(
             m_server,
             [&] {
                 QString number = sno;
+                requireRight(isNew ? &TFormPower::NewYN : &TFormPower::EditYN);
                 if (isNew) {
                     // the form's FormInfo row is the counter's lock: a second
                     // workstation numbering the same form waits here until
@@ -257,6 +328,8 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                     }
                     number = r.number;
                 } else {
+                    if (lockCurrent(number).audited)
+                        throw RuleError(Msg::AuditedNoEdit);
                     m_writer->takeBack(m_server, number);
                 }
                 m_writer->write(m_server, m_local, number);
@@ -267,15 +340,22 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                     reread = assignLineNumbers(number) || reread;
                 if (isNew)
                     writeLog(logAction, number, userName);
+                version = bumpVersion(number, userName);
                 out.sno = number;
             },
             5, isNumberClash);
+    } catch (const RuleError &e) {
+        out.message = e.msg();
+        out.detail = e.detail();
+        out.sno.clear();
+        return out;
     } catch (const DbError &e) {
         out.error = e.message();
         out.sno.clear();
         return out;
     }
     out.ok = true;
+    m_version = version;
     if (reread) {
         load(out.sno);
         return out;
@@ -320,7 +400,14 @@ bool DocumentEngine::assignLineNumbers(const QString &sno)
 
 void DocumentEngine::audit(const QString &sno, bool withdraw, const QString &userName, const QString &logAction)
 {
+    qint64 version = 0;
     runTransaction(m_server, [&] {
+        requireRight(&TFormPower::ShenHeYN);
+        const QString state = lockCurrent(sno).state;
+        const bool allowed = withdraw ? state == QStringLiteral("已审核")
+                                      : state == QStringLiteral("未审核") || state == QStringLiteral("反审核");
+        if (!allowed)
+            throw RuleError(Msg::WrongFlow);
         m_server.exec(QStringLiteral("update %1 set State = ?, ShenHe = ? where SNO = ?").arg(m_info.TBName1),
                       {withdraw ? QStringLiteral("反审核") : QStringLiteral("已审核"), withdraw ? 0 : 1, sno});
         if (m_info.Style > 1) {
@@ -334,7 +421,9 @@ void DocumentEngine::audit(const QString &sno, bool withdraw, const QString &use
         else
             m_writer->audited(m_server, sno);
         writeLog(logAction, sno, userName);
+        version = bumpVersion(sno, userName);
     });
+    m_version = version;
     Transaction t(m_local.db());
     m_local.db().exec(QStringLiteral("update %1 set State = ?, ShenHe = ?").arg(m_info.TBName1),
                       {withdraw ? QStringLiteral("反审核") : QStringLiteral("已审核"), withdraw ? 0 : 1});
@@ -344,10 +433,16 @@ void DocumentEngine::audit(const QString &sno, bool withdraw, const QString &use
 void DocumentEngine::remove(const QString &sno, const QString &userName, const QString &logAction)
 {
     runTransaction(m_server, [&] {
+        requireRight(&TFormPower::EditYN);
+        const QString state = lockCurrent(sno).state;
+        if (state != QStringLiteral("未审核") && state != QStringLiteral("反审核"))
+            throw RuleError(Msg::WrongFlow);
         m_writer->takeBack(m_server, sno);
         writeLog(logAction, sno, userName);
+        bumpVersion(sno, userName);
     });
     clearLocal();
+    m_version = 0;
 }
 
 } // namespace modista

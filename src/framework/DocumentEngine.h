@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace modista {
 
@@ -85,6 +86,7 @@ public:
         bool ok = false;
         QString sno;
         Msg message = Msg::Failed; // shown on failure
+        QString detail;            // the message's %1: who changed the note
         QString error;
     };
     // Writes the work copy to the server. A new document gets its number
@@ -100,6 +102,15 @@ public:
     void remove(const QString &sno, const QString &userName, const QString &logAction);
 
     QVariantMap serverHeader(const QString &sno);
+
+    // Who works through this engine: save, audit, withdrawal and deletion
+    // check this user's rights on the form on the server, inside their
+    // transaction (message 0 without them, and without a user).
+    void setSession(const QString &userId, const QString &userName);
+    // Whether the work copy of `sno` is still the server's version of it:
+    // nothing when it is, else the refusal (changed or deleted, and by whom).
+    // Every change checks this again under a lock before it writes.
+    std::optional<RuleError> staleness(const QString &sno);
 
     // A module's own writer in place of the ProcedureWriter (not owned).
     void setWriter(DocumentWriter *writer) { m_writer = writer ? writer : m_procedureWriter.get(); }
@@ -121,6 +132,19 @@ public:
 
 private:
     void writeLog(const QString &action, const QString &sno, const QString &userName);
+    struct ServerState {
+        QString state;
+        bool audited = false;
+    };
+    // Inside a transaction: locks the document's version row (every writer
+    // of the document takes it first), then refuses a document deleted
+    // elsewhere or one changed since the work copy was read.
+    ServerState lockCurrent(const QString &sno);
+    qint64 bumpVersion(const QString &sno, const QString &userName);
+    qint64 versionOf(const QString &sno);
+    void requireRight(bool TFormPower::*flag);
+    QString m_userId, m_userName;
+    qint64 m_version = 0; // of the document in the work copy
     bool assignLineNumbers(const QString &sno);
     QString m_lineColumn;
     std::function<QString()> m_linePrefix;

@@ -147,6 +147,12 @@ ModuleDef coreModule()
         }
     };
     m.migrations << posted;
+    // Each document's version: a save, audit, withdrawal or deletion from a
+    // copy older than the server's is refused rather than overwriting. The
+    // row outlives its document, so a stale copy of a deleted one stays stale.
+    m.migrations << Migration::statements(
+        3, {"CREATE TABLE DocVersion (FormID VARCHAR(20) NOT NULL, SNO VARCHAR(30) NOT NULL, "
+            "Ver INTEGER NOT NULL DEFAULT 0, Users VARCHAR(50), ChangedAt {DATETIME}, PRIMARY KEY (FormID, SNO))"});
     // rights being assigned: each administrator's own, never another workstation's
     m.sessionTables << WorkTableDef{
         QStringLiteral("QXTP"),

@@ -71,6 +71,8 @@ const CatalogueMessage kMessages[] = {
     {67, 'I', "温馨提示", "尺码清单不能为空。"},
     {68, 'I', "温馨提示", "本床次已经存在。"},
     {69, 'I', "温馨提示", "图片查询尚未启用"},
+    {70, 'E', "温馨提示", "本单据已被%1改动过，你看到的不是最新内容，本次操作没有执行。屏幕上的内容仍然保留：可以复制为新单保存，或放弃后重新打开本单。"},
+    {71, 'E', "温馨提示", "本单据已被%1删除，本次操作没有执行。屏幕上的内容仍然保留，可以复制为新单保存。"},
     {101, 'Q', "注意事项", "保存后，本批订单将不能自动打印，是否继续？"},
     {102, 'C', "选择执行", "本批订单已经打印，应该先保存再退出。是否保存？"},
 };
@@ -99,11 +101,18 @@ RuleError::RuleError(Msg msg, QString field, QString detail)
 
 int ShowMsg(Msg msg)
 {
+    return ShowMsg(msg, QString());
+}
+
+int ShowMsg(Msg msg, const QString &arg)
+{
     const CatalogueMessage *m = findMessage(msg);
     if (!m)
         return 0;
     const QString caption = QString::fromUtf8(m->caption);
-    const QString text = QString::fromUtf8(m->text);
+    QString text = QString::fromUtf8(m->text);
+    if (text.contains(QLatin1String("%1")))
+        text = text.arg(arg.isEmpty() ? QStringLiteral("其他用户") : arg);
     switch (m->kind) {
     case 'Q':
         return prompter().message(caption, text, Prompter::Icon::Question, Prompter::Buttons::OkCancel);

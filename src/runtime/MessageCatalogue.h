@@ -69,6 +69,8 @@ enum class Msg : int {
     SizeListEmpty = 67,
     LayNumberExists = 68,
     PictureSearchOff = 69,
+    StaleCopy = 70,
+    DocumentGone = 71,
     ConfirmNoAutoPrint = 101,
     PrintedSaveFirst = 102,
 };
@@ -88,6 +90,8 @@ QString messageText(Msg m);
 // Shows a catalogue message through the prompter. Q and C messages return
 // the button (1 OK, 2 Cancel, 6 Yes, 7 No); the others return 0.
 int ShowMsg(Msg m);
+// The same, with `arg` in place of the text's %1 (a user's name, say).
+int ShowMsg(Msg m, const QString &arg);
 
 // A business rule's refusal: the message to show and, where one field is
 // to blame, that field, so the form can put the cursor on it. `detail`

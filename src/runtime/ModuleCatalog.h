@@ -93,6 +93,11 @@ private:
 // The shell's own tables: users, rights, form metadata, layouts, templates, log.
 ModuleDef coreModule();
 
-inline constexpr int kCoreSchemaVersion = 2;
+inline constexpr int kCoreSchemaVersion = 3;
+
+// The administrator setup creates, with every right; the demo factory is
+// entered as him.
+inline constexpr const char *kAdminUserId = "admin";
+inline constexpr const char *kAdminUserName = "Administrator";
 
 } // namespace modista

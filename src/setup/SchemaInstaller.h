@@ -1,4 +1,6 @@
 #pragma once
+#include "ModuleCatalog.h"
+
 #include <QString>
 
 namespace modista {
@@ -28,8 +30,5 @@ int installedVersion(Database &db, const QString &module);
 bool ensureAdministrator(Database &db, const QString &password);
 // Sets a user's password (stored as its hash).
 void setUserPassword(Database &db, const QString &userId, const QString &password);
-
-inline constexpr const char *kAdminUserId = "admin";
-inline constexpr const char *kAdminUserName = "Administrator";
 
 } // namespace modista

@@ -220,7 +220,7 @@ void TMainForm::buildMenus()
             QAction *a = target->addAction(e.caption);
             a->setVisible(e.kind != 'H');
             const QString caption = e.caption;
-            if (caption == QLatin1String("退出")) {
+            if (caption == QStringLiteral("退出")) {
                 connect(a, &QAction::triggered, this, [this] {
                     if (runExitDialog())
                         emit exitRequested();

@@ -426,6 +426,7 @@ TEST_P(DocumentTest, TwoWorkstationsSavingAtOnceGetDifferentNumbers)
         ProcedureRegistry procs;
         testDocumentModule().procedures(procs);
         DocumentEngine engine(server, local, procs, info);
+        engine.setSession("admin", "u");
         engine.numberLines("autoNOWF", [] { return QStringLiteral("2603U1"); });
         for (int i = 0; i < 8; ++i) {
             engine.clearLocal();

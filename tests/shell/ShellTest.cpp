@@ -251,6 +251,22 @@ TEST_P(ShellTest, ExitDialogBackupAndChangeUser)
     EXPECT_EQ(again.result(), 0);
 }
 
+TEST_P(ShellTest, TheExitMenuItemAsksBeforeLeaving)
+{
+    TMainForm main(*pub, forms);
+    QAction *exit = nullptr;
+    for (QAction *m : main.menuBar()->actions())
+        for (QAction *a : m->menu() ? m->menu()->actions() : QList<QAction *>())
+            if (a->text() == "退出")
+                exit = a;
+    ASSERT_TRUE(exit);
+    bool left = false;
+    QObject::connect(&main, &TMainForm::exitRequested, [&] { left = true; });
+    const QString shown = shownModally([&] { exit->trigger(); });
+    EXPECT_TRUE(shown.endsWith("|window|modal")) << shown.toStdString();
+    EXPECT_FALSE(left) << "Escape in the dialog stays";
+}
+
 TEST_P(ShellTest, RestoreFromTheMainWindow)
 {
     QTemporaryDir dir;

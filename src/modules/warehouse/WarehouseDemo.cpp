@@ -3,6 +3,7 @@
 #include "DocumentEngine.h"
 #include "FormInfo.h"
 #include "LocalStore.h"
+#include "ModuleCatalog.h"
 #include "Money.h"
 #include "ProcedureRegistry.h"
 #include "PublicUnit.h"
@@ -86,6 +87,7 @@ public:
           m_engine(db, local, procs, m_info), m_kind(kind)
     {
         m_engine.setWriter(&m_writer);
+        m_engine.setSession(QString::fromLatin1(kAdminUserId), u("管理员"));
     }
     struct Line {
         const char *mate;
@@ -135,7 +137,7 @@ public:
                    rows);
         const DocumentEngine::SaveOutcome r = m_engine.save(true, QString(), date, u("管理员"), QString());
         if (!r.ok)
-            throw DbError(QStringLiteral("示范单据保存失败：%1").arg(r.error));
+            throw DbError(QStringLiteral("示范单据保存失败：%1").arg(r.error.isEmpty() ? messageText(r.message) : r.error));
         return r.sno;
     }
 

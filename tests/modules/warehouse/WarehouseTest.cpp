@@ -247,6 +247,7 @@ TEST_P(WarehouseTest, TwoWorkstationsPostingGoodsOutLoseNothing)
         StockWriter writer(StockDocKind::Out, 2);
         DocumentEngine engine(server, local, procs, info);
         engine.setWriter(&writer);
+        engine.setSession("admin", "u");
         for (int i = 0; i < 10; ++i) {
             engine.clearLocal();
             local.db().exec("insert into StockMateOut (SNO, SDate, Stor, State, ShenHe) values ('', '2026-03-10', 'A仓', '未审核', 0)");
