@@ -456,6 +456,150 @@ TEST_P(DocumentTest, TwoWorkstationsSavingAtOnceGetDifferentNumbers)
         << "every line its own number";
 }
 
+// Another workstation: its own connection and work store, the same note.
+struct OtherStation {
+    Database server;
+    LocalStore local;
+    ProcedureRegistry procs;
+    std::unique_ptr<DocumentEngine> engine;
+    OtherStation(const ConnectionParams &params, const QString &file, const TFormInfo &info, const QString &user)
+        : server(params), local(file)
+    {
+        if (!server.open() || !local.open())
+            throw DbError("the other workstation cannot connect");
+        local.createWorkTables(server, {"TestMst", "TestDtl"});
+        testDocumentModule().procedures(procs);
+        engine = std::make_unique<DocumentEngine>(server, local, procs, info);
+        engine->setSession("admin", user);
+    }
+};
+
+// A note open here that another workstation changed, audited or deleted
+// since: whatever is done here is refused, saying who, the server keeps the
+// other's version and the copy here keeps what was typed.
+TEST_P(DocumentTest, AnOutOfDateCopyIsRefusedAndKept)
+{
+    TFrmInfo info(db(), "Test01");
+    OtherStation other(scratch.params(), scratch.home() + "other.db", info, "李四");
+    struct Case {
+        const char *name;
+        bool editFirst;  // typed 7 over the 5 here before the other acted
+        char there;      // a audit, s save 9, d delete
+        char here;       // s save, e edit, d delete, a audit
+        const char *says;
+        const char *server; // state/quantity afterwards; "" when gone
+    } cases[] = {
+        {"audited there, saved here", true, 'a', 's', "本单据已被李四改动过", "已审核/5"},
+        {"audited there, edited here", false, 'a', 'e', "本单据已被李四改动过", "已审核/5"},
+        {"audited there, deleted here", false, 'a', 'd', "本单据已被李四改动过", "已审核/5"},
+        {"deleted there, saved here", true, 'd', 's', "本单据已被李四删除", ""},
+        {"saved there, saved here", true, 's', 's', "本单据已被李四改动过", "未审核/9"},
+        {"saved there, audited here", false, 's', 'a', "本单据已被李四改动过", "未审核/9"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = openForm();
+        const QString sno = saveNew(*f, {{"A01", 5}});
+        ASSERT_FALSE(sno.isEmpty());
+        if (c.editFirst) {
+            f->act.FileEdit->trigger();
+            f->setLineValue(0, "Qty", 7);
+        }
+        ASSERT_TRUE(other.engine->load(sno));
+        if (c.there == 'a')
+            other.engine->audit(sno, false, "李四", "ShenHe");
+        else if (c.there == 'd')
+            other.engine->remove(sno, "李四", "Delete");
+        else {
+            other.local.db().exec("update TestDtl set Qty = 9");
+            ASSERT_TRUE(other.engine->save(false, sno, pub->WorkDate, "李四", {}).ok);
+        }
+        const QStringList before = calls();
+
+        prompts.shown.clear();
+        prompts.answers = {Prompter::Ok};
+        switch (c.here) {
+        case 's': f->act.FileSave->trigger(); break;
+        case 'e': f->act.FileEdit->trigger(); break;
+        case 'd': f->act.FileDelete->trigger(); break;
+        default: f->act.FormShenHe->trigger(); break;
+        }
+        EXPECT_TRUE(prompts.lastText().startsWith(QString::fromUtf8(c.says))) << prompts.lastText().toStdString();
+        QSqlQuery q = db().exec("select m.State, d.Qty from TestMst m join TestDtl d on d.SNO = m.SNO where m.SNO = ?", {sno});
+        EXPECT_EQ(q.next() ? q.value(0).toString() + "/" + QString::number(q.value(1).toDouble()) : QString(),
+                  QString::fromUtf8(c.server));
+        EXPECT_EQ(calls(), before) << "nothing posted or taken back";
+        if (c.editFirst) {
+            EXPECT_EQ(f->lineValue(0, "Qty").toDouble(), 7.0) << "what was typed stays";
+            EXPECT_TRUE(f->act.FileSave->isEnabled()) << "still editing";
+        }
+        if (c.here == 'e') {
+            EXPECT_EQ(f->masterValue("State").toString(), "已审核") << "the other's version is shown";
+        }
+        f->act.FileCancle->trigger();
+    }
+}
+
+// The engine asks the server for the user's rights on every change, not
+// the buttons only; without a user it refuses everything.
+TEST_P(DocumentTest, TheEngineChecksRightsOnTheServer)
+{
+    db().exec("insert into Users (UserID, UserName, PassW) select 'clerk', '小王', PassW from Users where UserID='admin'");
+    db().exec("insert into QX (UserID, FormID, ShowYN, NewYN, EditYN, ShenHeYN) values ('clerk', 'Test01', 1, 1, 0, 0)");
+    auto f = openForm();
+    const QString sno = saveNew(*f, {{"A01", 5}});
+    ASSERT_FALSE(sno.isEmpty());
+    TFrmInfo info(db(), "Test01");
+    struct Case {
+        const char *user;
+        char action; // n new, s save, a audit, d delete
+        bool allowed;
+    } cases[] = {
+        {"clerk", 'n', true}, {"clerk", 's', false}, {"clerk", 'a', false}, {"clerk", 'd', false},
+        {"", 'n', false},     {"", 'a', false},      {"admin", 's', true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.user) + c.action);
+        OtherStation station(scratch.params(), scratch.home() + "clerk.db", info, "小王");
+        station.engine->setSession(c.user, "小王");
+        const int notes = count("select count(*) from TestMst");
+        const QStringList before = calls();
+        bool ok = false;
+        try {
+            if (c.action == 'n' || c.action == 's') {
+                station.local.db().exec("delete from TestMst");
+                station.local.db().exec("delete from TestDtl");
+                if (c.action == 's')
+                    station.engine->load(sno);
+                else {
+                    station.local.db().exec("insert into TestMst (SNO, State, ShenHe) values ('', '未审核', 0)");
+                    station.local.db().exec("insert into TestDtl (SNO, LineID, MateID, Qty) values ('', 1, 'M', 1)");
+                }
+                const auto r = station.engine->save(c.action == 'n', c.action == 'n' ? QString() : sno,
+                                                    pub->WorkDate, "小王", {});
+                ok = r.ok;
+                if (!ok) {
+                    EXPECT_EQ(r.message, Msg::NoRight);
+                }
+            } else {
+                station.engine->load(sno);
+                if (c.action == 'a')
+                    station.engine->audit(sno, false, "小王", {});
+                else
+                    station.engine->remove(sno, "小王", {});
+                ok = true;
+            }
+        } catch (const RuleError &e) {
+            EXPECT_EQ(e.msg(), Msg::NoRight);
+        }
+        EXPECT_EQ(ok, c.allowed);
+        if (!c.allowed) {
+            EXPECT_EQ(count("select count(*) from TestMst"), notes);
+            EXPECT_EQ(calls(), before);
+        }
+    }
+}
+
 TEST_P(DocumentTest, KeysDriveTheCycle)
 {
     auto f = openForm();

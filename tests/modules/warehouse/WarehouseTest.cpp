@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QSqlTableModel>
 #include <QThread>
+#include <atomic>
+#include <barrier>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace modista;
@@ -229,6 +232,66 @@ TEST_P(WarehouseTest, ReversalAndOpeningAndClearing)
     prompts.answers = {Prompter::Ok};
     EXPECT_TRUE(clear->clearWarehouse());
     EXPECT_EQ(db().scalar("select count(*) from StockNumMate").toInt(), 0);
+}
+
+// Two workstations open the same goods-in note and save it again at the
+// same moment, round after round: one save of each round goes through, the
+// other is refused as out of date, and the stock always equals the lines.
+TEST_P(WarehouseTest, TwoWorkstationsResavingOneNoteKeepTheStockEqualToItsLines)
+{
+    auto in = open<TStockInForm>();
+    const QString sno = saveStockNote(*in, "A仓", "2026-03-02", "S1", {{"M1", 10, 5}, {"M2", 3, 2}});
+    ASSERT_FALSE(sno.isEmpty());
+    TFrmInfo info(db(), "Stor005");
+    const ConnectionParams params = scratch.params();
+    const QString home = scratch.home();
+    constexpr int rounds = 8;
+    std::barrier loaded(2), saved(2);
+    std::atomic<int> went{0}, stale{0};
+    auto station = [&](int id) {
+        Database server(params);
+        LocalStore local(QString("%1resave%2.db").arg(home).arg(id));
+        const bool up = server.open() && local.open();
+        if (up)
+            local.createWorkTables(server, {"StockMateIn", "StockMateInDtl"});
+        ProcedureRegistry procs;
+        StockWriter writer(StockDocKind::In, 2);
+        std::optional<DocumentEngine> engine;
+        if (up) {
+            engine.emplace(server, local, procs, info);
+            engine->setWriter(&writer);
+            engine->setSession("admin", QString("站%1").arg(id));
+        }
+        for (int i = 0; i < rounds; ++i) {
+            if (up) {
+                engine->load(sno);
+                local.db().exec("update StockMateInDtl set Qty = ?", {id * 100 + i});
+            }
+            loaded.arrive_and_wait();
+            if (up) {
+                const auto r = engine->save(false, sno, QDate(2026, 3, 10), QString("站%1").arg(id), QString());
+                ++(r.ok ? went : stale);
+                if (!r.ok && r.message != Msg::StaleCopy)
+                    ADD_FAILURE() << r.error.toStdString();
+            }
+            saved.arrive_and_wait();
+        }
+    };
+    QThread *a = QThread::create([&] { station(1); });
+    QThread *b = QThread::create([&] { station(2); });
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    delete a;
+    delete b;
+    EXPECT_EQ(went.load(), rounds);
+    EXPECT_EQ(stale.load(), rounds);
+    for (const char *mate : {"M1", "M2"}) {
+        const double lines = db().scalar("select sum(Qty) from StockMateInDtl where SNO = ? and MateID = ?", {sno, mate}).toDouble();
+        EXPECT_GT(lines, 100);
+        EXPECT_EQ(stock("A仓", mate).first, lines) << mate;
+    }
 }
 
 TEST_P(WarehouseTest, TwoWorkstationsPostingGoodsOutLoseNothing)
