@@ -1,6 +1,7 @@
 #include "BFrmMulDataSet.h"
 #include "ChangeGrid.h"
 #include "GridLayout.h"
+#include "GroupHeader.h"
 #include "MessageCatalogue.h"
 #include "Prompter.h"
 #include "PubClass.h"
@@ -99,6 +100,7 @@ void TBFrmMulDataSetForm::buildUi()
 
     DataGrid = new QTableView(this);
     DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    groupHeader(DataGrid);
     DataGrid->setAccessibleName(QStringLiteral("明细"));
     DataGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     DataGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);

@@ -1,5 +1,6 @@
 #include "BFrmQry.h"
 #include "ChangeGrid.h"
+#include "GroupHeader.h"
 #include "IniFile.h"
 #include "LazyQueryModel.h"
 #include "ModalForm.h"
@@ -144,6 +145,7 @@ void TBaseQryForm::buildLayout()
     DataGrid = new QTableView(this);
     DataGrid->setObjectName(QStringLiteral("DataGrid"));
     DataGrid->setAccessibleName(QStringLiteral("列表"));
+    groupHeader(DataGrid);
     DataGrid->setModel(MDataSet);
     // after the view: its header resets its sections on the same signal
     connect(MDataSet, &QAbstractItemModel::modelReset, this, [this] { applyLayout(); });

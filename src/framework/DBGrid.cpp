@@ -1,4 +1,5 @@
 #include "DBGrid.h"
+#include "GroupHeader.h"
 
 #include <QHeaderView>
 
@@ -7,6 +8,7 @@ namespace modista {
 TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("DataGrid"));
+    groupHeader(this);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(24);

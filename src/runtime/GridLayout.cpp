@@ -218,6 +218,25 @@ public:
         return new LayoutKeeper(grid);
     }
 
+    // A run-time title of the module, kept over every layout applied later.
+    void setTitle(const QString &field, const QString &title)
+    {
+        if (title.isEmpty())
+            m_titles.remove(field.toLower());
+        else
+            m_titles.insert(field.toLower(), title);
+    }
+    QString title(const QString &field) const { return m_titles.value(field.toLower()); }
+
+    // What the column shows without a run-time title.
+    QString layoutTitle(const QString &field) const
+    {
+        for (const GridColumn &c : m_columns)
+            if (c.fieldName.compare(field, Qt::CaseInsensitive) == 0)
+                return c.title;
+        return field;
+    }
+
     void apply(const QHash<int, GridColumn> &columns, int decimals)
     {
         for (auto it = m_columns.cbegin(); it != m_columns.cend(); ++it) {
@@ -296,6 +315,7 @@ private:
 
     QTableView *m_grid;
     QHash<int, GridColumn> m_columns;
+    QHash<QString, QString> m_titles; // by lower-case field name
     QSet<const QObject *> m_relayed;
     int m_decimals = 2;
 };
@@ -325,7 +345,11 @@ QList<GridColumn> loadGridLayout(Database &db, const QString &formNo, const QStr
 
 QString modelFieldName(QTableView *grid, int modelColumn)
 {
-    QAbstractItemModel *m = grid->model();
+    return modelFieldName(grid->model(), modelColumn);
+}
+
+QString modelFieldName(const QAbstractItemModel *m, int modelColumn)
+{
     const QVariant stored = m->headerData(modelColumn, Qt::Horizontal, kFieldNameRole);
     if (stored.isValid() && !stored.toString().isEmpty())
         return stored.toString();
@@ -345,6 +369,7 @@ void applyGridColumns(const QList<GridColumn> &columns, bool showPrices, int dec
         m->setHeaderData(c, Qt::Horizontal, fields.last(), kFieldNameRole);
         h->setSectionHidden(c, true);
     }
+    LayoutKeeper *keeper = LayoutKeeper::of(grid);
     QHash<int, GridColumn> laidOut;
     int visual = 0;
     for (const GridColumn &col : columns) {
@@ -365,7 +390,28 @@ void applyGridColumns(const QList<GridColumn> &columns, bool showPrices, int dec
             grid->setColumnWidth(c, col.width);
         laidOut.insert(c, col);
     }
-    LayoutKeeper::of(grid)->apply(laidOut, decimals);
+    for (int c = 0; c < count; ++c) {
+        const QString own = keeper->title(fields.at(c));
+        if (!own.isEmpty())
+            m->setHeaderData(c, Qt::Horizontal, own, Qt::DisplayRole);
+    }
+    keeper->apply(laidOut, decimals);
+}
+
+void setColumnTitle(QTableView *grid, const QString &field, const QString &title)
+{
+    LayoutKeeper *keeper = LayoutKeeper::of(grid);
+    keeper->setTitle(field, title);
+    QAbstractItemModel *m = grid->model();
+    const int count = m ? m->columnCount() : 0;
+    for (int c = 0; c < count; ++c) {
+        const QString name = modelFieldName(m, c);
+        if (name.compare(field, Qt::CaseInsensitive) != 0)
+            continue;
+        // kept first: the header text is about to stop being the field name
+        m->setHeaderData(c, Qt::Horizontal, name, kFieldNameRole);
+        m->setHeaderData(c, Qt::Horizontal, title.isEmpty() ? keeper->layoutTitle(name) : title, Qt::DisplayRole);
+    }
 }
 
 QList<GridColumn> ApplyGridLayout(Database &db, const QString &formNo, const QString &gridName, bool showPrices,

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 
+class QAbstractItemModel;
 class QTableView;
 
 namespace modista {
@@ -35,9 +36,15 @@ QList<GridColumn> ApplyGridLayout(Database &db, const QString &formNo, const QSt
                                   bool showPrices, int decimals, QTableView *grid);
 void applyGridColumns(const QList<GridColumn> &columns, bool showPrices, int decimals, QTableView *grid);
 
+// A title the module gives a column while it runs (a size or colour name
+// over a quantity column). Every layout applied to the grid afterwards keeps
+// it; an empty title gives the column its layout's title back.
+void setColumnTitle(QTableView *grid, const QString &field, const QString &title);
+
 // The model's field name of a column, kept under this header role once a
 // layout has replaced the visible title.
 inline constexpr int kFieldNameRole = 0x0100 + 77;
 QString modelFieldName(QTableView *grid, int modelColumn);
+QString modelFieldName(const QAbstractItemModel *model, int modelColumn);
 
 } // namespace modista
