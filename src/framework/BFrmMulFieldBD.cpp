@@ -400,10 +400,8 @@ bool TBFrmMulFieldBDForm::CheckAccDate(const QString &isoDate)
     return CheckAccDate(QDate::fromString(isoDate.trimmed().left(10), Qt::ISODate));
 }
 
-void TBFrmMulFieldBDForm::showRefusal(const ServerTableModel::SaveResult &r)
+void TBFrmMulFieldBDForm::tellRefusal(const ServerTableModel::SaveResult &r)
 {
-    if (r.row >= 0)
-        Mapper->setCurrentIndex(r.row);
     if (r.message)
         ShowMsg(*r.message);
     else
@@ -412,6 +410,13 @@ void TBFrmMulFieldBDForm::showRefusal(const ServerTableModel::SaveResult &r)
         StatusLabel->setText(r.text);
         StatusLabel->show();
     }
+}
+
+void TBFrmMulFieldBDForm::showRefusal(const ServerTableModel::SaveResult &r)
+{
+    if (r.row >= 0)
+        Mapper->setCurrentIndex(r.row);
+    tellRefusal(r);
     if (r.column >= 0) {
         for (const auto &f : m_fields)
             if (MDataSet->fieldIndex(f.first) == r.column)
@@ -573,14 +578,7 @@ ServerTableModel::SaveResult TBFrmMulFieldBDForm::writeDetails(const QVariant &k
 void TBFrmMulFieldBDForm::showDetailRefusal(int set, const ServerTableModel::SaveResult &r)
 {
     const DetailSet &d = m_details.at(set);
-    if (r.message)
-        ShowMsg(*r.message);
-    else
-        prompter().message(QStringLiteral("温馨提示"), r.text, Prompter::Icon::Information, Prompter::Buttons::Ok);
-    if (!r.text.isEmpty()) {
-        StatusLabel->setText(r.text);
-        StatusLabel->show();
-    }
+    tellRefusal(r);
     if (d.grid && r.row >= 0) {
         d.grid->setCurrentIndex(d.model->index(r.row, std::max(0, r.column)));
         d.grid->setFocus();

@@ -99,6 +99,8 @@ private:
     QList<DetailSet> m_details;
     bool m_keepDetails = false;
     ServerTableModel::SaveResult writeDetails(const QVariant &key, int *refused);
+    // the refusal's message, and its details under the fields
+    void tellRefusal(const ServerTableModel::SaveResult &r);
     void showDetailRefusal(int set, const ServerTableModel::SaveResult &r);
     QGridLayout *m_fieldGrid = nullptr;
     QList<QPair<QString, QWidget *>> m_fields;

@@ -292,16 +292,17 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                         throw DbError(QStringLiteral("单号无法生成"));
                     }
                     number = r.number;
-                }
-                // the sets go first and come last: rows of theirs may refer to the header
-                for (const LineSet &s : std::as_const(m_sets))
-                    m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(s.table), {number});
-                if (!isNew)
+                } else {
                     m_writer->takeBack(m_server, number);
-                m_writer->write(m_server, m_local, number);
-                for (const LineSet &s : std::as_const(m_sets))
+                }
+                // the sets are replaced between the take-back and the write,
+                // so that the posting either way sees the whole document
+                for (const LineSet &s : std::as_const(m_sets)) {
+                    m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(s.table), {number});
                     pushUnder(m_local, m_server, s.table, s.columns, s.ordered ? QStringLiteral(" ORDER BY LineID") : QString(),
                               number);
+                }
+                m_writer->write(m_server, m_local, number);
                 reread = false;
                 if (afterWrite)
                     reread = afterWrite(m_server, number);
@@ -388,9 +389,9 @@ void DocumentEngine::audit(const QString &sno, bool withdraw, const QString &use
 void DocumentEngine::remove(const QString &sno, const QString &userName, const QString &logAction)
 {
     runTransaction(m_server, [&] {
+        m_writer->takeBack(m_server, sno);
         for (const LineSet &s : std::as_const(m_sets))
             m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(s.table), {sno});
-        m_writer->takeBack(m_server, sno);
         writeLog(logAction, sno, userName);
     });
     clearLocal();

@@ -21,15 +21,31 @@ bool removedRow(const QSqlTableModel *m, int row)
     return m->headerData(row, Qt::Vertical).toString() == QLatin1String("!");
 }
 
+// Nothing typed but what the form fills itself.
+bool blankRow(const QSqlTableModel *m, int row)
+{
+    // the record knows a null from a zero
+    const QSqlRecord rec = m->record(row);
+    for (int c = 0; c < rec.count(); ++c) {
+        const QString name = rec.fieldName(c).toUpper();
+        if (name == QLatin1String("SNO") || name == QLatin1String("LINEID"))
+            continue;
+        if (!rec.isNull(c) && !rec.value(c).toString().trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QSqlTableModel *TBFrmMulDataSetForm::addLineSet(const QString &table)
 {
-    if (!m_engine)
-        throw DbError(QStringLiteral("单据未初始化，不能加入明细表 %1").arg(table));
-    m_engine->addLineSet(table);
-    // a document left in the work table by an earlier run is not this one
-    pub().BaseAccDB().clear(table);
+    // without a work store the form has already said why; the set stays empty
+    if (m_engine) {
+        m_engine->addLineSet(table);
+        // a document left in the work table by an earlier run is not this one
+        pub().BaseAccDB().clear(table);
+    }
     auto *model = new QSqlTableModel(this, pub().BaseAccDB().db().handle());
     model->setTable(checkedIdentifier(table));
     model->setEditStrategy(QSqlTableModel::OnManualSubmit);
@@ -103,6 +119,9 @@ void TBFrmMulDataSetForm::selectLineSets()
 bool TBFrmMulDataSetForm::submitLineSets()
 {
     for (const LineSetView &v : std::as_const(m_lineSets)) {
+        for (int row = v.model->rowCount() - 1; row >= 0; --row)
+            if (!removedRow(v.model, row) && blankRow(v.model, row))
+                v.model->removeRow(row);
         // numbered 1..n in the order shown, as the lines are
         const int lineCol = v.model->fieldIndex(QStringLiteral("LineID"));
         int line = 0;

@@ -634,6 +634,19 @@ QString ServerTableModel::normalized(int column, const QVariant &v, bool *ok, QS
     return text;
 }
 
+ServerTableModel::SaveResult ServerTableModel::checkCell(int row, int column, const QVariant &v) const
+{
+    SaveResult res;
+    QString why;
+    normalized(column, v, &res.ok, &why);
+    if (!res.ok) {
+        res.text = QStringLiteral("第 %1 行：%2").arg(row + 1).arg(why);
+        res.row = row;
+        res.column = column;
+    }
+    return res;
+}
+
 ServerTableModel::SaveResult ServerTableModel::checkRows() const
 {
     const int nameCol = fieldIndex(QStringLiteral("Name"));
@@ -668,17 +681,8 @@ ServerTableModel::SaveResult ServerTableModel::checkRows() const
         for (int c = 0; c < m_columns.size(); ++c) {
             if (!row.inserted && row.values.at(c) == row.original.at(c))
                 continue;
-            bool ok = true;
-            QString why;
-            normalized(c, row.values.at(c), &ok, &why);
-            if (!ok) {
-                SaveResult res;
-                res.ok = false;
-                res.text = QStringLiteral("第 %1 行：%2").arg(r + 1).arg(why);
-                res.row = r;
-                res.column = c;
+            if (SaveResult res = checkCell(r, c, row.values.at(c)); !res.ok)
                 return res;
-            }
         }
     }
     return {};
@@ -843,35 +847,36 @@ void ServerTableModel::insertRow(const QVector<QVariant> &values, int r)
 ServerTableModel::SaveResult ServerTableModel::replaceOnServer(const QString &where, const QVariantList &params,
                                                                const QVariantMap &fixed, const QString &numberColumn)
 {
+    const int numberCol = numberColumn.isEmpty() ? -1 : fieldIndex(numberColumn);
+    QMap<int, QVariant> set; // column -> value put on every row
+    for (auto it = fixed.begin(); it != fixed.end(); ++it)
+        if (const int c = fieldIndex(it.key()); c >= 0)
+            set.insert(c, it.value());
     // the rows as they will be written, each checked before anything is
     QVector<QVector<QVariant>> rows;
-    const int numberCol = numberColumn.isEmpty() ? -1 : fieldIndex(numberColumn);
+    QList<int> shownAt;
     for (int r = 0; r < m_rows.size(); ++r) {
         QVector<QVariant> values = m_rows.at(r).values;
-        for (auto it = fixed.begin(); it != fixed.end(); ++it)
-            if (const int c = fieldIndex(it.key()); c >= 0)
-                values[c] = it.value();
+        // a line left blank (Enter past the last column) is no line
+        bool blank = true;
+        for (int c = 0; c < m_columns.size() && blank; ++c)
+            blank = c == numberCol || set.contains(c) || values.at(c).toString().trimmed().isEmpty();
+        if (blank)
+            continue;
+        for (auto it = set.begin(); it != set.end(); ++it)
+            values[it.key()] = it.value();
         if (numberCol >= 0)
-            values[numberCol] = r + 1;
-        for (int c = 0; c < m_columns.size(); ++c) {
-            bool ok = true;
-            QString why;
-            normalized(c, values.at(c), &ok, &why);
-            if (!ok) {
-                SaveResult res;
-                res.ok = false;
-                res.text = QStringLiteral("第 %1 行：%2").arg(r + 1).arg(why);
-                res.row = r;
-                res.column = c;
+            values[numberCol] = int(rows.size()) + 1;
+        for (int c = 0; c < m_columns.size(); ++c)
+            if (SaveResult res = checkCell(r, c, values.at(c)); !res.ok)
                 return res;
-            }
-        }
         rows << values;
+        shownAt << r;
     }
     try {
         m_db.exec(QStringLiteral("delete from %1 where %2").arg(m_table, where), params);
-        for (int r = 0; r < rows.size(); ++r)
-            insertRow(rows.at(r), r);
+        for (int i = 0; i < rows.size(); ++i)
+            insertRow(rows.at(i), shownAt.at(i));
     } catch (const Refusal &refusal) {
         return refusal.result;
     }

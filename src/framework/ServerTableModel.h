@@ -127,6 +127,8 @@ private:
     QString normalized(int column, const QVariant &v, bool *ok, QString *why) const;
     QVariant toServer(int column, const QVariant &v) const;
     SaveResult checkRows() const;
+    // a value the column cannot hold, named with its row
+    SaveResult checkCell(int row, int column, const QVariant &v) const;
     void writeAll();
     // one row's statement; a refusal the user can act on rolls the save back
     int execRow(const QString &sql, const QVariantList &params, int row);

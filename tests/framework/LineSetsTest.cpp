@@ -31,6 +31,7 @@ ModuleDef lineSetsModule()
         "S1 INTEGER CHECK (S1 >= 0))",
         "CREATE TABLE SetMark (SNO VARCHAR(30) NOT NULL, Mark VARCHAR(20))",
         "CREATE TABLE SetFail (Name VARCHAR(20))",
+        "CREATE TABLE SetLog (ID {ID}, Call VARCHAR(40))",
         "CREATE TABLE RecItem (ID VARCHAR(20) NOT NULL PRIMARY KEY, Name VARCHAR(40))",
         "CREATE TABLE RecBom (SYSNO {ID}, ID VARCHAR(20), Name VARCHAR(20), Qty {MONEY})",
         "CREATE TABLE RecPos (ID VARCHAR(20), LineID INTEGER, Name VARCHAR(20), S1 INTEGER CHECK (S1 >= 0))",
@@ -55,27 +56,33 @@ ModuleDef lineSetsModule()
     m.forms << doc << rec;
     m.workTables << "SetMst" << "SetDtl" << "SetWei" << "SetMark";
     m.procedures = [](ProcedureRegistry &reg) {
-        reg.add("pSetPost", [](Database &db, const ProcArgs &) {
+        // records what of the document it sees: direction, number, rows of a set
+        reg.add("pSetPost", [](Database &db, const ProcArgs &a) {
             if (db.scalar("select count(*) from SetFail").toInt() > 0)
                 throw DbError("forced failure in pSetPost");
+            const QString sno = a.value("@SNO").toString();
+            db.exec("insert into SetLog (Call) values (?)",
+                    {QString("%1 %2 %3").arg(a.value("@Styel").toString(), sno,
+                                             db.scalar("select count(*) from SetWei where SNO=?", {sno}).toString())});
         });
     };
     return m;
 }
 
-// The rows of a select as "a:b:c" texts, numbers without trailing zeros.
+// The rows of a select as "a:b:c" texts; a decimal without its trailing
+// zeros, so that both engines read alike.
 QStringList rowsOf(Database &db, const QString &sql, const QVariantList &params = {})
 {
+    auto plain = [](const QString &text) {
+        bool number = false;
+        const double d = text.toDouble(&number);
+        return number && text.contains('.') ? QString::number(d) : text;
+    };
     QStringList out;
-    QSqlQuery q = db.exec(sql, params);
-    while (q.next()) {
+    for (QSqlQuery q = db.exec(sql, params); q.next();) {
         QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QString text = q.value(i).toString();
-            bool number = false;
-            const double d = text.toDouble(&number);
-            cells << (number && text.contains('.') ? QString::number(d) : text);
-        }
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << plain(q.value(i).toString());
         out << cells.join(':');
     }
     return out;
@@ -179,6 +186,7 @@ TEST_P(DocumentLineSetTest, SetsTravelWithTheDocument)
     f->wei->setData(f->wei->index(1, f->wei->fieldIndex("S1")), 72);
     f->wei->removeRow(0);
     addWei("肩宽", 45);
+    f->appendLineSetRow("SetWei"); // left blank: no line
     addMark("合格证");
     f->act.FileSave->trigger();
     EXPECT_EQ(rowsOf(db(), "select LineID, Name, S1 from SetWei where SNO=? order by LineID", {a}),
@@ -186,6 +194,9 @@ TEST_P(DocumentLineSetTest, SetsTravelWithTheDocument)
         << "numbered again in the order shown";
     EXPECT_EQ(rowsOf(db(), "select Mark from SetMark where SNO=? order by Mark", {a}), QStringList({"合格证", "唛头"}));
     EXPECT_EQ(count("select count(*) from SetWei where SNO=?", {b}), 1) << "the other document keeps its rows";
+    EXPECT_EQ(rowsOf(db(), "select Call from SetLog where Call like ? order by ID", {"% " + a + " %"}),
+              QStringList({"1 SD-0001 2", "2 SD-0001 2", "1 SD-0001 2"}))
+        << "the posting and its take-back see the set rows of their version";
 
     // a copy takes every set along under its new number
     f->act.FileCopy->trigger();
@@ -348,6 +359,7 @@ TEST_P(RecordDetailSetTest, LinesFollowTheRecordAndSaveWithIt)
     name->setText("甲改");
     bom->setValue(1, "Qty", 8);
     addLine(pos, "袖子", 4);
+    f->appendDetailRow(pos); // left blank: no line
     pos->removePending(0);
     f->act.FileSave->trigger();
     EXPECT_EQ(server(), "I01:甲改 I02:乙 I01:拉链:1 I01:纽扣:8 I02:织唛:1 I01:1:后片:1 I01:2:袖子:4");
