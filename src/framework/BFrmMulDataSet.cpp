@@ -2,6 +2,7 @@
 #include "ChangeGrid.h"
 #include "GridLayout.h"
 #include "GroupHeader.h"
+#include "LineGrid.h"
 #include "MessageCatalogue.h"
 #include "Prompter.h"
 #include "PubClass.h"
@@ -237,6 +238,7 @@ void TBFrmMulDataSetForm::ReopenLocal()
         return;
     MasterQuery->select();
     DetailQuery->select();
+    selectLineSets();
     m_mapper->toFirst();
     refreshSums();
     showState();
@@ -280,6 +282,9 @@ void TBFrmMulDataSetForm::SetBrowseMode(bool browse)
     m_browse = browse;
     TBaseForm::SetBrowseMode(browse);
     DataGrid->setEditTriggers(browse ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+    for (const LineSetView &v : std::as_const(m_lineSets))
+        if (v.grid)
+            v.grid->setEditable(!browse);
     enable(act.FormShenHe, browse);
     enable(act.FormShenHeRe, browse);
     for (QWidget *w : plMaster->findChildren<QWidget *>()) {
@@ -434,6 +439,8 @@ void TBFrmMulDataSetForm::CancelEdit()
         m_mapper->revert();
         MasterQuery->revertAll();
         DetailQuery->revertAll();
+        for (const LineSetView &v : std::as_const(m_lineSets))
+            v.model->revertAll();
         if (IsNew) {
             IsNew = false;
             ReopenLocal();
@@ -509,8 +516,8 @@ bool TBFrmMulDataSetForm::SaveDocument()
             setLineValue(row, QStringLiteral("LineID"), ++line);
     try {
         Transaction local(pub().BaseAccDB().db());
-        if (!MasterQuery->submitAll() || !DetailQuery->submitAll())
-            throw DbError(MasterQuery->lastError().text() + DetailQuery->lastError().text());
+        if (!MasterQuery->submitAll() || !DetailQuery->submitAll() || !submitLineSets())
+            throw DbError(MasterQuery->lastError().text() + DetailQuery->lastError().text() + lineSetErrors());
         local.commit();
     } catch (const DbError &e) {
         showFailure(e.message());
@@ -526,6 +533,7 @@ bool TBFrmMulDataSetForm::SaveDocument()
         // the work copy stays as typed; the next save tries again
         MasterQuery->select();
         DetailQuery->select();
+        selectLineSets();
         m_mapper->toFirst();
         return false;
     }
@@ -652,24 +660,12 @@ bool TBFrmMulDataSetForm::previewKey(QKeyEvent *e)
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && inGrid) {
         if (m_browse || !DetailQuery)
             return false;
-        // Enter walks the columns; past the last one it starts a new line
-        QModelIndex cur = DataGrid->currentIndex();
-        QHeaderView *h = DataGrid->horizontalHeader();
-        int visual = cur.isValid() ? h->visualIndex(cur.column()) + 1 : 0;
-        while (visual < h->count() && h->isSectionHidden(h->logicalIndex(visual)))
-            ++visual;
-        int row = cur.isValid() ? cur.row() : 0;
-        if (visual >= h->count()) {
-            DataGrid->setCurrentIndex(QModelIndex());
-            row = appendLine();
-            visual = 0;
-            while (visual < h->count() && h->isSectionHidden(h->logicalIndex(visual)))
-                ++visual;
-        }
-        DataGrid->setCurrentIndex(DetailQuery->index(row, h->logicalIndex(visual)));
-        DataGrid->setFocus();
+        walkLineGrid(DataGrid, [this] { return appendLine(); });
         return true;
     }
+    // a line set's grid removes its own line
+    if (e->key() == Qt::Key_Delete && LineGrid::holding(focus))
+        return false;
     auto fire = [](QAction *a) {
         if (a->isEnabled())
             a->trigger();

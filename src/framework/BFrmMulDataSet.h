@@ -16,6 +16,8 @@ class QTimer;
 
 namespace modista {
 
+class LineGrid;
+
 // The header-and-lines document: a work copy of one document in the local
 // store, edited in place, written to the server in one transaction on save.
 class TBFrmMulDataSetForm : public TBaseForm {
@@ -109,6 +111,16 @@ public:
     static const QString kMaterialListId;
     static const QString kStockListId;
 
+    // A further line table of the document, after InitForm (see
+    // DocumentEngine::addLineSet): its model over the work table of that
+    // name, loaded, saved, copied and deleted with the document.
+    QSqlTableModel *addLineSet(const QString &table);
+    QSqlTableModel *lineSet(const QString &table) const;
+    // A titled grid over a line set, under the lines; its columns from the
+    // SysGrid layout `gridName` when one is named.
+    LineGrid *addLineSetGrid(const QString &table, const QString &title, const QString &gridName = {});
+    // A new row at the end of a line set, numbered after the last.
+    int appendLineSetRow(const QString &table);
     // Header edit box bound to a field, with its label as buddy.
     QWidget *addMasterField(const QString &label, const QString &field, QWidget *editor = nullptr, int row = -1,
                             int column = -1);
@@ -132,6 +144,15 @@ protected:
 private:
     void buildUi();
     void openModels();
+    struct LineSetView {
+        QSqlTableModel *model = nullptr;
+        LineGrid *grid = nullptr;
+        QString gridName;
+    };
+    QList<LineSetView> m_lineSets;
+    void selectLineSets();
+    bool submitLineSets();
+    QString lineSetErrors() const;
     std::unique_ptr<DocumentEngine> m_engine;
     QDataWidgetMapper *m_mapper = nullptr;
     QGridLayout *m_masterGrid = nullptr;

@@ -1,4 +1,5 @@
 #include "BFrmMulFieldBD.h"
+#include "LineGrid.h"
 #include "MessageCatalogue.h"
 #include "Prompter.h"
 #include "PubClass.h"
@@ -9,6 +10,7 @@
 #include <QDataWidgetMapper>
 #include <QDate>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace modista {
 
@@ -65,6 +68,10 @@ void TBFrmMulFieldBDForm::buildUi()
     Mapper = new QDataWidgetMapper(this);
     Mapper->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
 
+    connect(Mapper, &QDataWidgetMapper::currentIndexChanged, this, [this] {
+        if (!m_keepDetails)
+            reloadDetails();
+    });
     connect(edtID, &QLineEdit::returnPressed, this, [this] {
         if (!edtID->text().trimmed().isEmpty() && m_browse)
             FindRecord();
@@ -165,6 +172,9 @@ void TBFrmMulFieldBDForm::SetBrowseMode(bool browse)
     m_browse = browse;
     TBaseForm::SetBrowseMode(browse);
     enable(FileReflash, browse);
+    for (const DetailSet &d : std::as_const(m_details))
+        if (d.grid)
+            d.grid->setEditable(!browse);
     for (const auto &f : m_fields) {
         QWidget *w = f.second;
         if (auto *e = qobject_cast<QLineEdit *>(w))
@@ -214,6 +224,7 @@ void TBFrmMulFieldBDForm::CancelEdit()
         Mapper->revert();
         SetBrowseMode(true);
     }
+    reloadDetails();
     StatusLabel->hide();
 }
 
@@ -230,7 +241,12 @@ void TBFrmMulFieldBDForm::CopyRecord()
     for (int c = 0; c < texts.size(); ++c)
         if (!MDataSet->columnsInfo().at(c).autoValue) // the server numbers the copy anew
             MDataSet->setData(MDataSet->index(row, c), texts.at(c));
+    // the copy takes the lines along, to be written under its own key
+    m_keepDetails = true;
     Mapper->setCurrentIndex(row);
+    m_keepDetails = false;
+    for (DetailSet &d : m_details)
+        d.loadedFor = QVariant();
     SetBrowseMode(false);
 }
 
@@ -244,6 +260,7 @@ void TBFrmMulFieldBDForm::ReloadAll()
     MDataSet->select();
     const int row = MDataSet->findKey(key);
     Mapper->setCurrentIndex(row >= 0 ? row : 0);
+    reloadDetails();
 }
 
 void TBFrmMulFieldBDForm::FindRecord()
@@ -261,6 +278,7 @@ void TBFrmMulFieldBDForm::FindRecord()
         return;
     }
     Mapper->toFirst();
+    reloadDetails();
 }
 
 void TBFrmMulFieldBDForm::findKey(const QVariant &key)
@@ -325,9 +343,16 @@ bool TBFrmMulFieldBDForm::SaveRecord()
     postEdits();
     const QVariantList key = MDataSet->keyOf(currentRow());
     const bool filtered = MDataSet->isFiltered();
-    const ServerTableModel::SaveResult r = MDataSet->submitAll();
+    const QVariant link = fieldValue(keyField());
+    int refused = -1;
+    const ServerTableModel::SaveResult r =
+        m_details.isEmpty() ? MDataSet->submitAll()
+                            : MDataSet->submitAll([&] { return writeDetails(link, &refused); });
     if (!r.ok) {
-        showRefusal(r);
+        if (refused >= 0)
+            showDetailRefusal(refused, r);
+        else
+            showRefusal(r);
         return false;
     }
     StatusLabel->hide();
@@ -337,6 +362,7 @@ bool TBFrmMulFieldBDForm::SaveRecord()
     } else {
         const int row = MDataSet->findKey(key);
         Mapper->setCurrentIndex(row >= 0 ? row : 0);
+        reloadDetails();
     }
     return true;
 }
@@ -349,8 +375,15 @@ void TBFrmMulFieldBDForm::DeleteRecord()
     if (row < 0)
         return;
     const QString key = MDataSet->keyOf(row).value(0).toString();
+    const QVariant link = fieldValue(keyField());
     MDataSet->removePending(row);
-    const ServerTableModel::SaveResult r = MDataSet->submitAll();
+    // the record's lines go with it
+    const ServerTableModel::SaveResult r =
+        m_details.isEmpty() ? MDataSet->submitAll() : MDataSet->submitAll([&] {
+            for (const DetailSet &d : std::as_const(m_details))
+                db().exec(QStringLiteral("delete from %1 where %2 = ?").arg(d.model->table(), d.link), {link});
+            return ServerTableModel::SaveResult{};
+        });
     if (!r.ok) {
         showRefusal(r);
         MDataSet->select();
@@ -359,6 +392,7 @@ void TBFrmMulFieldBDForm::DeleteRecord()
     }
     SetBrowseMode(true);
     Mapper->setCurrentIndex(std::min(row, MDataSet->rowCount() - 1));
+    reloadDetails();
 }
 
 bool TBFrmMulFieldBDForm::CheckAccDate(const QString &isoDate)
@@ -366,10 +400,8 @@ bool TBFrmMulFieldBDForm::CheckAccDate(const QString &isoDate)
     return CheckAccDate(QDate::fromString(isoDate.trimmed().left(10), Qt::ISODate));
 }
 
-void TBFrmMulFieldBDForm::showRefusal(const ServerTableModel::SaveResult &r)
+void TBFrmMulFieldBDForm::tellRefusal(const ServerTableModel::SaveResult &r)
 {
-    if (r.row >= 0)
-        Mapper->setCurrentIndex(r.row);
     if (r.message)
         ShowMsg(*r.message);
     else
@@ -378,6 +410,13 @@ void TBFrmMulFieldBDForm::showRefusal(const ServerTableModel::SaveResult &r)
         StatusLabel->setText(r.text);
         StatusLabel->show();
     }
+}
+
+void TBFrmMulFieldBDForm::showRefusal(const ServerTableModel::SaveResult &r)
+{
+    if (r.row >= 0)
+        Mapper->setCurrentIndex(r.row);
+    tellRefusal(r);
     if (r.column >= 0) {
         for (const auto &f : m_fields)
             if (MDataSet->fieldIndex(f.first) == r.column)
@@ -421,6 +460,129 @@ void TBFrmMulFieldBDForm::showFailure(const QString &text)
 {
     StatusLabel->setText(text);
     StatusLabel->show();
+}
+
+} // namespace modista
+
+namespace modista {
+
+ServerTableModel *TBFrmMulFieldBDForm::addDetailSet(const QString &table, const QString &linkField, const QString &order)
+{
+    DetailSet d;
+    d.model = new ServerTableModel(db(), this);
+    d.model->setTable(table);
+    d.model->setDecimals(Info ? Info->PointLength : 2);
+    const int link = d.model->fieldIndex(linkField);
+    if (link < 0)
+        throw DbError(QStringLiteral("表 %1 没有字段 %2。").arg(d.model->table(), linkField));
+    d.link = d.model->columnsInfo().at(link).name;
+    d.numbered = d.model->fieldIndex(QStringLiteral("LineID")) >= 0;
+    d.model->setOrder(!order.trimmed().isEmpty() ? order : d.numbered ? QStringLiteral("LineID") : QString());
+    m_details.append(d);
+    reloadDetails();
+    return d.model;
+}
+
+LineGrid *TBFrmMulFieldBDForm::addDetailGrid(ServerTableModel *set, const QString &title, const QString &gridName)
+{
+    auto *box = new QGroupBox(title, this);
+    box->setObjectName(set->table() + QStringLiteral("Box"));
+    auto *grid = new LineGrid(
+        set, [this, set] { return appendDetailRow(set); }, [set](int row) { set->removePending(row); }, box);
+    grid->setObjectName(set->table() + QStringLiteral("Grid"));
+    grid->setAccessibleName(title);
+    (new QVBoxLayout(box))->addWidget(grid);
+    // under the fields, before the stretch that keeps them at the top
+    body()->insertWidget(body()->indexOf(StatusLabel) - 1, box, 1);
+    for (DetailSet &d : m_details)
+        if (d.model == set)
+            d.grid = grid;
+    if (!gridName.isEmpty())
+        LoadGridLayout(gridName, grid);
+    grid->setEditable(!m_browse);
+    return grid;
+}
+
+int TBFrmMulFieldBDForm::appendDetailRow(ServerTableModel *set)
+{
+    const int row = set->appendEmptyRow();
+    for (const DetailSet &d : std::as_const(m_details)) {
+        if (d.model != set)
+            continue;
+        set->setValue(row, d.link, fieldValue(keyField()));
+        if (d.numbered)
+            set->setValue(row, QStringLiteral("LineID"), row + 1);
+    }
+    return row;
+}
+
+void TBFrmMulFieldBDForm::reloadDetails()
+{
+    if (m_details.isEmpty())
+        return;
+    const int row = currentRow();
+    // a record not yet saved has no lines on the server
+    const bool stored = MDataSet && row >= 0 && !MDataSet->isInserted(row);
+    const QVariant key = stored ? fieldValue(keyField()) : QVariant();
+    try {
+        for (DetailSet &d : m_details) {
+            if (stored)
+                d.model->setFilter(d.link + QStringLiteral(" = ?"), {key});
+            else
+                d.model->setFilter(QStringLiteral("1 = 0"));
+            d.model->select();
+            d.model->fetchAll(); // a save replaces all of them
+            d.loadedFor = key;
+        }
+    } catch (const DbError &e) {
+        showDbError(e, Msg::LoadFailed);
+    }
+}
+
+// Inside the record's save: each changed list replaces the rows the server
+// holds for it, under the record's key as it is now.
+ServerTableModel::SaveResult TBFrmMulFieldBDForm::writeDetails(const QVariant &key, int *refused)
+{
+    const bool noKey = key.toString().trimmed().isEmpty();
+    for (int i = 0; i < m_details.size(); ++i) {
+        const DetailSet &d = m_details.at(i);
+        const bool moved = d.loadedFor.isNull() || d.loadedFor.toString() != key.toString();
+        if (!d.model->hasPendingChanges() && !moved)
+            continue;
+        if (noKey) {
+            if (d.model->rowCount() == 0)
+                continue;
+            *refused = i;
+            ServerTableModel::SaveResult r;
+            r.ok = false;
+            r.message = Msg::CodeEmpty;
+            return r;
+        }
+        // rows left under the new key by a record of that key deleted earlier are not this record's
+        QString where = d.link + QStringLiteral(" = ?");
+        QVariantList params{key};
+        if (!d.loadedFor.isNull() && moved) {
+            where = QStringLiteral("%1 = ? or %1 = ?").arg(d.link);
+            params << d.loadedFor;
+        }
+        const ServerTableModel::SaveResult r = d.model->replaceOnServer(
+            where, params, {{d.link, key}}, d.numbered ? QStringLiteral("LineID") : QString());
+        if (!r.ok) {
+            *refused = i;
+            return r;
+        }
+    }
+    return {};
+}
+
+void TBFrmMulFieldBDForm::showDetailRefusal(int set, const ServerTableModel::SaveResult &r)
+{
+    const DetailSet &d = m_details.at(set);
+    tellRefusal(r);
+    if (d.grid && r.row >= 0) {
+        d.grid->setCurrentIndex(d.model->index(r.row, std::max(0, r.column)));
+        d.grid->setFocus();
+    }
 }
 
 } // namespace modista

@@ -10,6 +10,8 @@ class QLineEdit;
 
 namespace modista {
 
+class LineGrid;
+
 // The one-record form: a record with many fields in edit boxes bound to a
 // server table (FormInfo TBName1), browsed by its key. New, edit and copy
 // wait for Save, which writes in one transaction; delete is written at once.
@@ -45,6 +47,22 @@ public:
     using TBaseForm::CheckAccDate;
     bool CheckAccDate(const QString &isoDate);
 
+    // A line list of the record, after InitForm: the rows of `table` whose
+    // `linkField` holds the record's key, shown for the current record,
+    // editable while it is edited, written with it in one transaction (the
+    // key's rows replaced by the edited ones), deleted with it. Ordered by
+    // `order` (" order by Name"), else by LineID when the table has one,
+    // which the save then numbers 1..n.
+    ServerTableModel *addDetailSet(const QString &table, const QString &linkField = QStringLiteral("ID"),
+                                   const QString &order = {});
+    // A titled grid over a detail set, under the fields; its columns from
+    // the SysGrid layout `gridName` when one is named.
+    LineGrid *addDetailGrid(ServerTableModel *set, const QString &title, const QString &gridName = {});
+    // A new line at the end of a detail set, for the current record.
+    int appendDetailRow(ServerTableModel *set);
+    // Reads every detail set again for the current record; edits are dropped.
+    void reloadDetails();
+
     // Virtual operations, in the order module forms override them.
     virtual void NewRecord();
     virtual void EditRecord();
@@ -71,6 +89,19 @@ protected:
 
 private:
     void buildUi();
+    struct DetailSet {
+        ServerTableModel *model = nullptr;
+        QString link;
+        QVariant loadedFor; // the key whose rows the server holds for these; null for none
+        LineGrid *grid = nullptr;
+        bool numbered = false;
+    };
+    QList<DetailSet> m_details;
+    bool m_keepDetails = false;
+    ServerTableModel::SaveResult writeDetails(const QVariant &key, int *refused);
+    // the refusal's message, and its details under the fields
+    void tellRefusal(const ServerTableModel::SaveResult &r);
+    void showDetailRefusal(int set, const ServerTableModel::SaveResult &r);
     QGridLayout *m_fieldGrid = nullptr;
     QList<QPair<QString, QWidget *>> m_fields;
     bool m_browse = true;

@@ -2,6 +2,7 @@
 #include "FormReports.h"
 #include "FrmValue.h"
 #include "GridExport.h"
+#include "LineGrid.h"
 #include "GridLayout.h"
 #include "IniFile.h"
 #include "MessageCatalogue.h"
@@ -422,6 +423,10 @@ bool TBaseForm::previewKey(QKeyEvent *e)
     // Enter walks to the next edit box instead of reaching it
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         QWidget *f = QApplication::focusWidget();
+        if (LineGrid *g = LineGrid::holding(f)) {
+            g->enterKey();
+            return true;
+        }
         if (qobject_cast<QLineEdit *>(f) || qobject_cast<QComboBox *>(f) || qobject_cast<QAbstractSpinBox *>(f)) {
             if (f->property("enterRuns").isValid())
                 return false;

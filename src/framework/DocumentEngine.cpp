@@ -30,6 +30,19 @@ QString escapeLike(QString s)
     return s;
 }
 
+// Copies the work rows of `table` to the server under the number `sno`.
+void pushUnder(LocalStore &local, Database &server, const QString &table, const QStringList &cols, const QString &order,
+               const QString &sno)
+{
+    // the number goes onto the rows on their way to the server; the work
+    // copy is stamped only after the commit
+    QStringList select;
+    for (const QString &c : cols)
+        select << (c.compare(QLatin1String("SNO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("? AS SNO") : c);
+    copyRows(local.db(), QStringLiteral("SELECT %1 FROM %2%3").arg(select.join(QLatin1Char(',')), table, order), {sno},
+             server, table, cols);
+}
+
 } // namespace
 
 QStringList commonColumns(const QStringList &a, const QStringList &b)
@@ -86,17 +99,8 @@ void ProcedureWriter::takeBack(Database &server, const QString &sno)
 
 void ProcedureWriter::write(Database &server, LocalStore &local, const QString &sno)
 {
-    // the number goes onto the rows on their way to the server; the work
-    // copy is stamped only after the commit
-    auto push = [&](const QString &table, const QStringList &cols, const QString &order) {
-        QStringList select;
-        for (const QString &c : cols)
-            select << (c.compare(QLatin1String("SNO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("? AS SNO") : c);
-        copyRows(local.db(), QStringLiteral("SELECT %1 FROM %2%3").arg(select.join(QLatin1Char(',')), table, order),
-                 {sno}, server, table, cols);
-    };
-    push(m_info.TBName1, m_masterCols, QString());
-    push(m_info.TBName2, m_detailCols, QStringLiteral(" ORDER BY LineID"));
+    pushUnder(local, server, m_info.TBName1, m_masterCols, QString(), sno);
+    pushUnder(local, server, m_info.TBName2, m_detailCols, QStringLiteral(" ORDER BY LineID"), sno);
     post(server, sno);
 }
 
@@ -145,11 +149,39 @@ QString DocumentEngine::detailLoadSource() const
                : checkedIdentifier(m_info.FormID + QStringLiteral("MxView"));
 }
 
+void DocumentEngine::addLineSet(const QString &table)
+{
+    LineSet set;
+    set.table = checkedIdentifier(table);
+    for (const LineSet &s : std::as_const(m_sets))
+        if (s.table.compare(set.table, Qt::CaseInsensitive) == 0)
+            throw DbError(QStringLiteral("明细表 %1 重复声明").arg(set.table));
+    const QStringList local = transferColumns(m_local.db().columns(set.table), false);
+    const QStringList server = transferColumns(m_server.columns(set.table), true);
+    if (local.isEmpty() || server.isEmpty())
+        throw DbError(QStringLiteral("明细表 %1 不存在，请先运行安装程序").arg(set.table));
+    set.columns = commonColumns(local, server);
+    if (!set.columns.contains(QStringLiteral("SNO"), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("明细表 %1 没有单号 SNO").arg(set.table));
+    set.ordered = set.columns.contains(QStringLiteral("LineID"), Qt::CaseInsensitive);
+    m_sets << set;
+}
+
+QStringList DocumentEngine::lineSets() const
+{
+    QStringList out;
+    for (const LineSet &s : m_sets)
+        out << s.table;
+    return out;
+}
+
 void DocumentEngine::clearLocal()
 {
     Transaction t(m_local.db());
     m_local.clear(m_info.TBName1);
     m_local.clear(m_info.TBName2);
+    for (const LineSet &s : std::as_const(m_sets))
+        m_local.clear(s.table);
     t.commit();
 }
 
@@ -159,8 +191,7 @@ bool DocumentEngine::load(const QString &sno)
     // older than it is, which refuses a save rather than losing one
     const qint64 version = versionOf(sno);
     Transaction t(m_local.db());
-    m_local.clear(m_info.TBName1);
-    m_local.clear(m_info.TBName2);
+    clearLocal();
     const QString mSrc = masterLoadSource(), dSrc = detailLoadSource();
     auto loadColumns = [this](const QString &source) {
         auto it = m_loadColumns.find(source);
@@ -174,6 +205,11 @@ bool DocumentEngine::load(const QString &sno)
                            {sno}, m_local.db(), m_info.TBName1, mCols);
     copyRows(m_server, QStringLiteral("SELECT %1 FROM %2 WHERE SNO = ? ORDER BY LineID").arg(dCols.join(QLatin1Char(',')), dSrc),
              {sno}, m_local.db(), m_info.TBName2, dCols);
+    for (const LineSet &s : std::as_const(m_sets))
+        copyRows(m_server,
+                 QStringLiteral("SELECT %1 FROM %2 WHERE SNO = ?%3")
+                     .arg(s.columns.join(QLatin1Char(',')), s.table, s.ordered ? QStringLiteral(" ORDER BY LineID") : QString()),
+                 {sno}, m_local.db(), s.table, s.columns);
     t.commit();
     m_version = version;
     return n > 0;
@@ -332,6 +368,13 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                         throw RuleError(Msg::AuditedNoEdit);
                     m_writer->takeBack(m_server, number);
                 }
+                // the sets are replaced between the take-back and the write,
+                // so that the posting either way sees the whole document
+                for (const LineSet &s : std::as_const(m_sets)) {
+                    m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(s.table), {number});
+                    pushUnder(m_local, m_server, s.table, s.columns, s.ordered ? QStringLiteral(" ORDER BY LineID") : QString(),
+                              number);
+                }
                 m_writer->write(m_server, m_local, number);
                 reread = false;
                 if (afterWrite)
@@ -363,6 +406,8 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
     Transaction t(m_local.db());
     m_local.db().exec(QStringLiteral("update %1 set SNO = ?").arg(m_info.TBName1), {out.sno});
     m_local.db().exec(QStringLiteral("update %1 set SNO = ?").arg(m_info.TBName2), {out.sno});
+    for (const LineSet &s : std::as_const(m_sets))
+        m_local.db().exec(QStringLiteral("update %1 set SNO = ?").arg(s.table), {out.sno});
     t.commit();
     return out;
 }
@@ -438,6 +483,8 @@ void DocumentEngine::remove(const QString &sno, const QString &userName, const Q
         if (state != QStringLiteral("未审核") && state != QStringLiteral("反审核"))
             throw RuleError(Msg::WrongFlow);
         m_writer->takeBack(m_server, sno);
+        for (const LineSet &s : std::as_const(m_sets))
+            m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(s.table), {sno});
         writeLog(logAction, sno, userName);
         bumpVersion(sno, userName);
     });

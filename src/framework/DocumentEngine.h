@@ -123,6 +123,13 @@ public:
     // a retry of the whole save.
     void numberLines(const QString &column, std::function<QString()> prefix, int digits = 4);
 
+    // A further line table besides TBName2 (a measurement sheet, say): a
+    // server table and a local work table of that name, keyed by SNO and in
+    // LineID order when it has one. Loaded, saved and deleted with the
+    // document, in the same transactions.
+    void addLineSet(const QString &table);
+    QStringList lineSets() const;
+
     // Calls made to the server procedures, for the log window and tests.
     std::function<void(const QString &)> trace;
     // Runs inside the save's transaction once the document is written under
@@ -131,6 +138,11 @@ public:
     std::function<bool(Database &server, const QString &sno)> afterWrite;
 
 private:
+    struct LineSet {
+        QString table;
+        QStringList columns; // both sides have them
+        bool ordered = false;
+    };
     void writeLog(const QString &action, const QString &sno, const QString &userName);
     struct ServerState {
         QString state;
@@ -158,6 +170,7 @@ private:
     QStringList m_localMaster, m_localDetail, m_serverMaster, m_serverDetail;
     // columns read from each load source, asked of the server once
     QHash<QString, QStringList> m_loadColumns;
+    QList<LineSet> m_sets;
 };
 
 } // namespace modista

@@ -634,6 +634,19 @@ QString ServerTableModel::normalized(int column, const QVariant &v, bool *ok, QS
     return text;
 }
 
+ServerTableModel::SaveResult ServerTableModel::checkCell(int row, int column, const QVariant &v) const
+{
+    SaveResult res;
+    QString why;
+    normalized(column, v, &res.ok, &why);
+    if (!res.ok) {
+        res.text = QStringLiteral("第 %1 行：%2").arg(row + 1).arg(why);
+        res.row = row;
+        res.column = column;
+    }
+    return res;
+}
+
 ServerTableModel::SaveResult ServerTableModel::checkRows() const
 {
     const int nameCol = fieldIndex(QStringLiteral("Name"));
@@ -668,17 +681,8 @@ ServerTableModel::SaveResult ServerTableModel::checkRows() const
         for (int c = 0; c < m_columns.size(); ++c) {
             if (!row.inserted && row.values.at(c) == row.original.at(c))
                 continue;
-            bool ok = true;
-            QString why;
-            normalized(c, row.values.at(c), &ok, &why);
-            if (!ok) {
-                SaveResult res;
-                res.ok = false;
-                res.text = QStringLiteral("第 %1 行：%2").arg(r + 1).arg(why);
-                res.row = r;
-                res.column = c;
+            if (SaveResult res = checkCell(r, c, row.values.at(c)); !res.ok)
                 return res;
-            }
         }
     }
     return {};
@@ -737,33 +741,6 @@ void ServerTableModel::writeAll()
         }
         return m_db.scalar(sql, params).toInt() > 0;
     };
-    // the server's refusal of one row, in words the user can act on
-    auto execRow = [this, &refuse](const QString &sql, const QVariantList &params, int r) {
-        try {
-            return m_db.execCount(sql, params);
-        } catch (const DbError &e) {
-            if (e.retryable())
-                throw;
-            if (e.kind() == DbError::Kind::UniqueViolation)
-                refuse(Msg::AlreadyExists, r, m_codeColumns.value(0, -1));
-            const QString msg = e.message().toLower();
-            int col = -1;
-            for (int c = 0; c < m_columns.size(); ++c)
-                if (msg.contains(m_columns.at(c).name.toLower())
-                    && (col < 0 || m_columns.at(c).name.size() > m_columns.at(col).name.size()))
-                    col = c;
-            QString why;
-            if (msg.contains(QLatin1String("check constraint")))
-                why = col >= 0 ? QStringLiteral("“%1”的内容不符合规定。").arg(fieldTitle(col))
-                               : QStringLiteral("内容不符合规定。");
-            else if (msg.contains(QLatin1String("not null")) || msg.contains(QLatin1String("null value")))
-                why = col >= 0 ? QStringLiteral("“%1”不能为空。").arg(fieldTitle(col)) : QStringLiteral("有必填内容为空。");
-            else
-                why = QStringLiteral("服务器拒绝保存：") + e.message();
-            refuse(std::nullopt, r, col, QStringLiteral("第 %1 行：%2").arg(r + 1).arg(why));
-        }
-        return 0;
-    };
     auto codeChanged = [this](const Row &row) {
         for (int c : m_codeColumns)
             if (row.values.at(c) != row.original.at(c))
@@ -808,25 +785,105 @@ void ServerTableModel::writeAll()
             continue;
         if (!m_codeColumns.isEmpty() && duplicate(row, false))
             refuse(Msg::AlreadyExists, r, m_codeColumns.first());
-        QStringList cols, marks;
-        QVariantList params;
-        for (int c = 0; c < m_columns.size(); ++c) {
-            const QVariant v = toServer(c, row.values.at(c));
-            if (v.isNull())
-                continue;
-            cols << m_columns.at(c).name;
-            marks << QStringLiteral("?");
-            params << v;
-        }
-        if (cols.isEmpty())
-            continue;
-        execRow(QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, cols.join(QLatin1Char(',')),
-                                                                    marks.join(QLatin1Char(','))),
-                params, r);
+        insertRow(row.values, r);
     }
 }
 
-ServerTableModel::SaveResult ServerTableModel::submitAll()
+// the server's refusal of one row, in words the user can act on
+int ServerTableModel::execRow(const QString &sql, const QVariantList &params, int r)
+{
+    try {
+        return m_db.execCount(sql, params);
+    } catch (const DbError &e) {
+        if (e.retryable())
+            throw;
+        SaveResult res;
+        res.ok = false;
+        res.row = r;
+        if (e.kind() == DbError::Kind::UniqueViolation) {
+            res.message = Msg::AlreadyExists;
+            res.column = m_codeColumns.value(0, -1);
+            throw Refusal{res};
+        }
+        const QString msg = e.message().toLower();
+        int col = -1;
+        for (int c = 0; c < m_columns.size(); ++c)
+            if (msg.contains(m_columns.at(c).name.toLower())
+                && (col < 0 || m_columns.at(c).name.size() > m_columns.at(col).name.size()))
+                col = c;
+        QString why;
+        if (msg.contains(QLatin1String("check constraint")))
+            why = col >= 0 ? QStringLiteral("“%1”的内容不符合规定。").arg(fieldTitle(col))
+                           : QStringLiteral("内容不符合规定。");
+        else if (msg.contains(QLatin1String("not null")) || msg.contains(QLatin1String("null value")))
+            why = col >= 0 ? QStringLiteral("“%1”不能为空。").arg(fieldTitle(col)) : QStringLiteral("有必填内容为空。");
+        else
+            why = QStringLiteral("服务器拒绝保存：") + e.message();
+        res.column = col;
+        res.text = QStringLiteral("第 %1 行：%2").arg(r + 1).arg(why);
+        throw Refusal{res};
+    }
+}
+
+void ServerTableModel::insertRow(const QVector<QVariant> &values, int r)
+{
+    QStringList cols, marks;
+    QVariantList params;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const QVariant v = toServer(c, values.at(c));
+        if (v.isNull() || m_columns.at(c).autoValue)
+            continue;
+        cols << m_columns.at(c).name;
+        marks << QStringLiteral("?");
+        params << v;
+    }
+    if (cols.isEmpty())
+        return;
+    execRow(QStringLiteral("insert into %1 (%2) values (%3)").arg(m_table, cols.join(QLatin1Char(',')),
+                                                                marks.join(QLatin1Char(','))),
+            params, r);
+}
+
+ServerTableModel::SaveResult ServerTableModel::replaceOnServer(const QString &where, const QVariantList &params,
+                                                               const QVariantMap &fixed, const QString &numberColumn)
+{
+    const int numberCol = numberColumn.isEmpty() ? -1 : fieldIndex(numberColumn);
+    QMap<int, QVariant> set; // column -> value put on every row
+    for (auto it = fixed.begin(); it != fixed.end(); ++it)
+        if (const int c = fieldIndex(it.key()); c >= 0)
+            set.insert(c, it.value());
+    // the rows as they will be written, each checked before anything is
+    QVector<QVector<QVariant>> rows;
+    QList<int> shownAt;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        QVector<QVariant> values = m_rows.at(r).values;
+        // a line left blank (Enter past the last column) is no line
+        bool blank = true;
+        for (int c = 0; c < m_columns.size() && blank; ++c)
+            blank = c == numberCol || set.contains(c) || values.at(c).toString().trimmed().isEmpty();
+        if (blank)
+            continue;
+        for (auto it = set.begin(); it != set.end(); ++it)
+            values[it.key()] = it.value();
+        if (numberCol >= 0)
+            values[numberCol] = int(rows.size()) + 1;
+        for (int c = 0; c < m_columns.size(); ++c)
+            if (SaveResult res = checkCell(r, c, values.at(c)); !res.ok)
+                return res;
+        rows << values;
+        shownAt << r;
+    }
+    try {
+        m_db.exec(QStringLiteral("delete from %1 where %2").arg(m_table, where), params);
+        for (int i = 0; i < rows.size(); ++i)
+            insertRow(rows.at(i), shownAt.at(i));
+    } catch (const Refusal &refusal) {
+        return refusal.result;
+    }
+    return {};
+}
+
+ServerTableModel::SaveResult ServerTableModel::submitAll(const std::function<SaveResult()> &alongside)
 {
     // a row added and left blank (Enter past the last column) is no data
     for (int r = int(m_rows.size()) - 1; r >= 0; --r) {
@@ -839,13 +896,18 @@ ServerTableModel::SaveResult ServerTableModel::submitAll()
             endRemoveRows();
         }
     }
-    if (!hasPendingChanges())
+    if (!hasPendingChanges() && !alongside)
         return {};
     SaveResult res = checkRows();
     if (!res.ok)
         return res;
     try {
-        runTransaction(m_db, [this] { writeAll(); });
+        runTransaction(m_db, [&] {
+            writeAll();
+            if (alongside)
+                if (SaveResult more = alongside(); !more.ok)
+                    throw Refusal{more};
+        });
     } catch (const Refusal &r) {
         return r.result;
     } catch (const DbError &e) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 namespace modista {
 
@@ -90,8 +91,17 @@ public:
     // The loaded row whose key equals `key` (text compared ignoring case), or -1.
     int findKey(const QVariantList &key) const;
 
-    // Checks and writes every pending change in one transaction.
-    SaveResult submitAll();
+    // Checks and writes every pending change in one transaction; then
+    // `alongside`, when given, in the same transaction (the record's line
+    // lists, say): its refusal rolls everything back and leaves the pending
+    // changes as they were.
+    SaveResult submitAll(const std::function<SaveResult()> &alongside = {});
+    // Inside the caller's transaction: the server's rows matching `where`
+    // become the loaded rows, in their order, deleted and inserted anew with
+    // the `fixed` columns set on each (an owner's key) and `numberColumn`,
+    // when named, numbered 1..n. Nothing is read back.
+    SaveResult replaceOnServer(const QString &where, const QVariantList &params, const QVariantMap &fixed = {},
+                               const QString &numberColumn = {});
     QString lastQueryText() const { return m_lastSql; }
 
     // QAbstractItemModel
@@ -117,7 +127,12 @@ private:
     QString normalized(int column, const QVariant &v, bool *ok, QString *why) const;
     QVariant toServer(int column, const QVariant &v) const;
     SaveResult checkRows() const;
+    // a value the column cannot hold, named with its row
+    SaveResult checkCell(int row, int column, const QVariant &v) const;
     void writeAll();
+    // one row's statement; a refusal the user can act on rolls the save back
+    int execRow(const QString &sql, const QVariantList &params, int row);
+    void insertRow(const QVector<QVariant> &values, int row);
     QString keyCondition(const QVector<QVariant> &values, QVariantList &params) const;
 
     Database &m_db;
