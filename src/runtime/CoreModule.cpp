@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "ModuleCatalog.h"
+#include "SqliteExact.h"
 
 namespace modista {
 
@@ -147,6 +148,11 @@ ModuleDef coreModule()
         }
     };
     m.migrations << posted;
+    // amounts that went through binary sums on SQLite carry noise in their tail
+    Migration snap;
+    snap.version = 3;
+    snap.apply = snapMoneyColumns;
+    m.migrations << snap;
     // rights being assigned: each administrator's own, never another workstation's
     m.sessionTables << WorkTableDef{
         QStringLiteral("QXTP"),

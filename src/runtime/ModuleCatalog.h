@@ -93,6 +93,6 @@ private:
 // The shell's own tables: users, rights, form metadata, layouts, templates, log.
 ModuleDef coreModule();
 
-inline constexpr int kCoreSchemaVersion = 2;
+inline constexpr int kCoreSchemaVersion = 3;
 
 } // namespace modista
