@@ -162,6 +162,9 @@ ModuleDef coreModule()
                        "ExportYN SMALLINT NOT NULL DEFAULT 0, ShenHeYN SMALLINT NOT NULL DEFAULT 0, "
                        "SQYN SMALLINT NOT NULL DEFAULT 0, ControlYN SMALLINT NOT NULL DEFAULT 0")};
     m.placeholders = dispatchForms();
+    // no one could log in, or be granted a module, without these
+    m.nonEmptyTables = {QStringLiteral("Users"), QStringLiteral("QX"), QStringLiteral("FormInfo"),
+                        QStringLiteral("ChangGuiXinXi")};
     return m;
 }
 

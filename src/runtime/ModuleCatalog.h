@@ -69,6 +69,9 @@ struct ModuleDef {
     QList<WorkTableDef> localTables;
     std::function<void(ProcedureRegistry &)> procedures;
     std::function<void(Database &)> demo;
+    // Tables no working installation has empty; a backup without rows in
+    // them is refused.
+    QStringList nonEmptyTables;
 };
 
 class ModuleCatalog {
