@@ -4,17 +4,22 @@
 namespace modista {
 
 class Database;
+class ModuleCatalog;
 
 // Writes a backup of the connected database to `file` (SQLite: a database
 // file through the online backup API; PostgreSQL: pg_dump custom format).
 bool backupDatabase(Database &db, const QString &file, QString *error = nullptr);
 
-// Reads the schema version a backup file carries; 0 when it is not a Modista backup.
-int backupSchemaVersion(Database &db, const QString &file, QString *error = nullptr);
+// Reads the whole backup without touching the database: the file is intact,
+// it holds every table, view and column the modules of `catalog` create at
+// the versions the file records (none newer than the catalog's), and the
+// tables the modules never leave empty have rows. False with a Chinese
+// reason in `error` otherwise.
+bool checkBackup(Database &db, const QString &file, const ModuleCatalog &catalog, QString *error = nullptr);
 
-// Replaces the database with a backup, after checking that the file is a
-// Modista backup of a known schema version. The connection must be open;
-// it is reopened afterwards. On refusal the database is untouched.
-bool restoreDatabase(Database &db, const QString &file, QString *error = nullptr);
+// Replaces the database with a backup once checkBackup accepts it. The
+// connection must be open and is open afterwards. A refused or failed
+// restore leaves the database as it was.
+bool restoreDatabase(Database &db, const QString &file, const ModuleCatalog &catalog, QString *error = nullptr);
 
 } // namespace modista

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "ModuleCatalog.h"
+#include "SqliteExact.h"
 
 namespace modista {
 
@@ -147,11 +148,16 @@ ModuleDef coreModule()
         }
     };
     m.migrations << posted;
+    // amounts that went through binary sums on SQLite carry noise in their tail
+    Migration snap;
+    snap.version = 3;
+    snap.apply = snapMoneyColumns;
+    m.migrations << snap;
     // Each document's version: a save, audit, withdrawal or deletion from a
     // copy older than the server's is refused rather than overwriting. The
     // row outlives its document, so a stale copy of a deleted one stays stale.
     m.migrations << Migration::statements(
-        3, {"CREATE TABLE DocVersion (FormID VARCHAR(20) NOT NULL, SNO VARCHAR(30) NOT NULL, "
+        4, {"CREATE TABLE DocVersion (FormID VARCHAR(20) NOT NULL, SNO VARCHAR(30) NOT NULL, "
             "Ver INTEGER NOT NULL DEFAULT 0, Users VARCHAR(50), ChangedAt {DATETIME}, PRIMARY KEY (FormID, SNO))"});
     // rights being assigned: each administrator's own, never another workstation's
     m.sessionTables << WorkTableDef{
@@ -162,6 +168,9 @@ ModuleDef coreModule()
                        "ExportYN SMALLINT NOT NULL DEFAULT 0, ShenHeYN SMALLINT NOT NULL DEFAULT 0, "
                        "SQYN SMALLINT NOT NULL DEFAULT 0, ControlYN SMALLINT NOT NULL DEFAULT 0")};
     m.placeholders = dispatchForms();
+    // no one could log in, or be granted a module, without these
+    m.nonEmptyTables = {QStringLiteral("Users"), QStringLiteral("QX"), QStringLiteral("FormInfo"),
+                        QStringLiteral("ChangGuiXinXi")};
     return m;
 }
 

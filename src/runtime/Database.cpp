@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "ModuleCatalog.h"
+#include "SqliteExact.h"
 
 #include <QAtomicInt>
 #include <QRegularExpression>
@@ -85,6 +86,7 @@ bool Database::open(QString *error)
         if (m_params.isSqlite()) {
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            installExactSums(sqliteHandle(*this));
         } else {
             exec(QStringLiteral("SET client_min_messages TO warning"));
         }

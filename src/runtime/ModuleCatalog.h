@@ -69,6 +69,9 @@ struct ModuleDef {
     QList<WorkTableDef> localTables;
     std::function<void(ProcedureRegistry &)> procedures;
     std::function<void(Database &)> demo;
+    // Tables no working installation has empty; a backup without rows in
+    // them is refused.
+    QStringList nonEmptyTables;
 };
 
 class ModuleCatalog {
@@ -93,7 +96,7 @@ private:
 // The shell's own tables: users, rights, form metadata, layouts, templates, log.
 ModuleDef coreModule();
 
-inline constexpr int kCoreSchemaVersion = 3;
+inline constexpr int kCoreSchemaVersion = 4;
 
 // The administrator setup creates, with every right; the demo factory is
 // entered as him.

@@ -1,4 +1,5 @@
 #include "MainFrm.h"
+#include "Areas.h"
 #include "Backup.h"
 #include "FormReports.h"
 #include "FrmClose.h"
@@ -507,15 +508,19 @@ bool TMainForm::RestoreDatabase(const QString &fileName)
         return false;
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = restoreDatabase(m_pub.BaseDB(), fileName, &error);
+    const bool ok = restoreDatabase(m_pub.BaseDB(), fileName, builtinModules(), &error);
     QApplication::restoreOverrideCursor();
     if (!m_pub.BaseDB().isOpen())
         m_pub.BaseDB().open();
-    ShowMsg(ok ? Msg::Done : Msg::Failed);
-    if (ok)
+    if (ok) {
+        ShowMsg(Msg::Done);
         loadCompanyInfo();
-    else
-        statusBar()->showMessage(error, 8000);
+    } else {
+        // the reason matters here: the administrator picks another file
+        prompter().message(QString::fromUtf8(findMessage(Msg::Failed)->caption),
+                           messageText(Msg::Failed) + QLatin1Char('\n') + error, Prompter::Icon::Error,
+                           Prompter::Buttons::Ok);
+    }
     return ok;
 }
 

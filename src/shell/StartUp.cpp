@@ -29,7 +29,7 @@ bool startSetupProgram(const QString &appFolder)
     const QString exe = QCoreApplication::applicationDirPath() + QStringLiteral("/modista-setup");
     if (!QFileInfo::exists(exe))
         return false;
-    return QProcess::startDetached(exe, {QStringLiteral("--home"), appFolder});
+    return QProcess::startDetached(exe, {QStringLiteral("--home=") + appFolder});
 }
 
 QString loadSkin(const QString &appFolder)

@@ -194,7 +194,7 @@ TEST(Gatepost, PublishedUpdateReachesTheWorkstation)
     QProcess sum;
     sum.setWorkingDirectory(st.share());
     sum.setStandardOutputFile(st.share() + QStringLiteral("/modista.sha256"));
-    sum.start(QStringLiteral("sha256sum"), {QStringLiteral("modista")});
+    sum.start(QStringLiteral("sha256sum"), {QStringLiteral("--"), QStringLiteral("modista")});
     ASSERT_TRUE(sum.waitForFinished(10000));
     ASSERT_EQ(sum.exitCode(), 0);
     st.writeIni(st.share());

@@ -126,7 +126,7 @@ TEST_P(SessionTest, BackupThenRestoreBringsBackAChangedRow)
     ASSERT_TRUE(backupDatabase(db(), file, &err)) << err.toStdString();
     db().exec("update ChangGuiXinXi set CN=?", {"改过的标题"});
     db().exec("delete from QX");
-    ASSERT_TRUE(restoreDatabase(db(), file, &err)) << err.toStdString();
+    ASSERT_TRUE(restoreDatabase(db(), file, coreWith({}), &err)) << err.toStdString();
     EXPECT_EQ(db().scalar("select CN from ChangGuiXinXi").toString(), "示范服装厂 生产管理系统");
     EXPECT_GT(db().scalar("select count(*) from QX").toInt(), 80);
 }
@@ -149,7 +149,7 @@ TEST_P(SessionTest, RestoreRefusesWhatIsNotABackup)
     }
     for (const QString &file : {junk, foreign, dir.filePath("missing.bak")}) {
         QString err;
-        EXPECT_FALSE(restoreDatabase(db(), file, &err)) << file.toStdString();
+        EXPECT_FALSE(restoreDatabase(db(), file, coreWith({}), &err)) << file.toStdString();
         EXPECT_FALSE(err.isEmpty());
         EXPECT_EQ(db().scalar("select CN from ChangGuiXinXi").toString(), "保持不变");
     }

@@ -283,7 +283,7 @@ TEST_P(ShellTest, RestoreFromTheMainWindow)
     EXPECT_EQ(main.findChild<QLabel *>("mainTitle")->text(), "示范服装厂 生产管理系统");
     prompts.answers = {Prompter::Ok};
     EXPECT_FALSE(main.RestoreDatabase(dir.filePath("none.bak")));
-    EXPECT_EQ(prompts.lastText(), "很抱歉，执行失败。");
+    EXPECT_EQ(prompts.lastText(), "很抱歉，执行失败。\n备份文件不存在");
 }
 
 TEST_P(ShellTest, PictureCatalogueOpensForEveryUserWithoutARightsCheck)

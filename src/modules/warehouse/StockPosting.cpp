@@ -23,6 +23,11 @@ DocTables tablesOf(StockDocKind k)
     }
 }
 
+// Amounts are added in SQL rounded to their four places: on SQLite the sum
+// of two REALs may miss the decimal by a binary tail, which would pile up
+// balance after balance; on PostgreSQL the rounding changes nothing.
+const QString kBalanceAfterUpsert = QStringLiteral("ROUND(StockNumMate.Qty + excluded.Qty, 4)");
+
 // The balance's price after an upsert into StockNumMate: with `blend` the
 // moving average takes in the incoming quantity at its price, as goods-in
 // does; otherwise the average stays. The "* 1.0" keeps SQLite from dividing
@@ -44,9 +49,9 @@ void moveStock(Database &db, const char *lineTable, const QString &sno, const QS
     db.exec(QStringLiteral("INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg) "
                            "SELECT ?, MateID, %1 * SUM(Qty), CASE WHEN SUM(Qty) <> 0 THEN ROUND(SUM(Qty * Price) * 1.0 / SUM(Qty), 4) "
                            "ELSE MAX(Price) END FROM %2 WHERE SNO = ? GROUP BY MateID "
-                           "ON CONFLICT (Stor, MateID) DO UPDATE SET Price_Avg = %3, Qty = StockNumMate.Qty + excluded.Qty")
+                           "ON CONFLICT (Stor, MateID) DO UPDATE SET Price_Avg = %3, Qty = %4")
                 .arg(sign)
-                .arg(QString::fromLatin1(lineTable), price),
+                .arg(QString::fromLatin1(lineTable), price, kBalanceAfterUpsert),
             {stor.trimmed(), sno});
 }
 
@@ -202,7 +207,7 @@ static void pStock008(Database &db, const ProcArgs &a)
     db.exec(QStringLiteral(
                 "INSERT INTO StockMateJZS (SNO, Stor, MateID, QtyBF, QtyIn, QtyOut, QtyMore, QtyLess, QtyCF) "
                 "SELECT ?, ?, MateID, SUM(bf), SUM(qin), SUM(qout), SUM(more), SUM(less), "
-                "SUM(bf) + SUM(qin) - SUM(qout) + SUM(more) - SUM(less) FROM ("
+                "ROUND(SUM(bf) + SUM(qin) - SUM(qout) + SUM(more) - SUM(less), 4) FROM ("
                 " SELECT MateID, QtyCF AS bf, 0 AS qin, 0 AS qout, 0 AS more, 0 AS less FROM StockMateJZS"
                 "  WHERE SNO = ? AND Stor = ?"
                 " UNION ALL SELECT d.MateID, 0, d.Qty, 0, 0, 0 FROM StockMateInDtl d JOIN StockMateIn h ON h.SNO = d.SNO"
@@ -210,8 +215,8 @@ static void pStock008(Database &db, const ProcArgs &a)
                 " UNION ALL SELECT d.MateID, 0, 0, d.Qty, 0, 0 FROM StockMateOutDtl d JOIN StockMateOut h ON h.SNO = d.SNO"
                 "  WHERE h.Stor = ? AND h.SDate >= ? AND h.SDate <= ?"
                 " UNION ALL SELECT d.MateID, 0, 0, 0,"
-                "  CASE WHEN d.Qty_Check > d.Qty_KC THEN d.Qty_Check - d.Qty_KC ELSE 0 END,"
-                "  CASE WHEN d.Qty_KC > d.Qty_Check THEN d.Qty_KC - d.Qty_Check ELSE 0 END"
+                "  CASE WHEN d.Qty_Check > d.Qty_KC THEN ROUND(d.Qty_Check - d.Qty_KC, 4) ELSE 0 END,"
+                "  CASE WHEN d.Qty_KC > d.Qty_Check THEN ROUND(d.Qty_KC - d.Qty_Check, 4) ELSE 0 END"
                 "  FROM StockMateCheckDtl d JOIN StockMateCheck h ON h.SNO = d.SNO"
                 "  WHERE h.Stor = ? AND h.SDate >= ? AND h.SDate <= ?"
                 ") x GROUP BY MateID"),
@@ -280,9 +285,8 @@ void registerWarehouseProcedures(ProcedureRegistry &reg)
                         price = Money::fromVariant(a.value(QStringLiteral("@Price")));
             const QString blendSql = averageAfterUpsert(blend);
             db.exec(QStringLiteral("INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg) VALUES (?, ?, ?, ?) "
-                                   "ON CONFLICT (Stor, MateID) DO UPDATE SET Price_Avg = %1, "
-                                   "Qty = StockNumMate.Qty + excluded.Qty")
-                        .arg(blendSql),
+                                   "ON CONFLICT (Stor, MateID) DO UPDATE SET Price_Avg = %1, Qty = %2")
+                        .arg(blendSql, kBalanceAfterUpsert),
                     {a.value(QStringLiteral("@Stor")).toString().trimmed(),
                      a.value(QStringLiteral("@MateID")).toString().trimmed(), (sign > 0 ? qty : -qty).toSql(),
                      price.toSql()});

@@ -163,6 +163,15 @@ ModuleDef warehouse::schema()
                   .arg(view, QString::fromLatin1(v.cols), lineTable, QString::fromLatin1(v.head));
     }
     m.migrations << Migration::statements(2, v2);
+    // the stock-take difference rounded to its places, so the list's sums
+    // add decimals rather than binary differences on SQLite
+    m.migrations << Migration::statements(3, {
+        QStringLiteral("DROP VIEW Stor007MxView"),
+        QStringLiteral("CREATE VIEW Stor007MxView AS SELECT h.SNO, d.LineID, h.SDate, h.Stor, h.Dept, h.State, h.OldSNO, "
+                       "m.ClassName, d.MateID, d.MateName, d.GuiGe, d.Unit, d.Qty_KC, d.Price, d.Qty_Check, "
+                       "ROUND(d.Qty_Check - d.Qty_KC, 4) AS Qty FROM StockMateCheckDtl d "
+                       "JOIN StockMateCheck h ON h.SNO = d.SNO LEFT JOIN Materials m ON m.MateID = d.MateID"),
+    });
     declareForms(m);
     m.workTables << QStringLiteral("StockMateIn") << QStringLiteral("StockMateInDtl") << QStringLiteral("StockMateOut")
                  << QStringLiteral("StockMateOutDtl") << QStringLiteral("StockMateCheck")

@@ -1,5 +1,6 @@
 #include "WarehouseFixture.h"
 #include "ModuleKit.h"
+#include "Money.h"
 #include "Workstation.h"
 #include "warehouse/FrmStockJZ.h"
 #include "warehouse/FrmStockQry.h"
@@ -89,6 +90,37 @@ TEST_P(WarehouseTest, BalanceAndAveragePriceFollowEveryDocument)
     take->act.FileEdit->trigger();
     take->act.FileSave->trigger();
     EXPECT_EQ(stock("A仓", "M1").first, 3.0);
+}
+
+// Postings that net to nothing leave exactly nothing, however many and
+// whatever their cents: the balance is compared in SQL, not rounded on show.
+TEST_P(WarehouseTest, BalancesAfterManyPostingsReachExactlyZero)
+{
+    const QStringList amounts{"5851.43", "0.01", "1234.5678", "0.1", "0.2", "-0.3", "0.0001"};
+    const auto balance = [&](const char *stor) {
+        return Money::fromVariant(db().scalar("select Qty from StockNumMate where Stor=? and MateID='M1'", {stor}));
+    };
+    // line by line, as the per-line procedures post
+    const auto post = [&](const char *proc, const QString &qty) {
+        pub->procedures().call(db(), proc, {{"@Stor", "A仓"}, {"@MateID", "M1"}, {"@Qty", qty}, {"@Price", "1.5"}});
+    };
+    for (int i = 0; i < 150; ++i)
+        for (const QString &a : amounts)
+            post("pStorMate_Add", a);
+    EXPECT_EQ(balance("A仓").toString(4), "1062901.1850");
+    for (int i = 0; i < 150; ++i)
+        for (auto a = amounts.crbegin(); a != amounts.crend(); ++a)
+            post("pStorMate_Reduce", *a);
+    // a document of many lines, posted and taken back twice
+    db().exec("insert into StockMateIn (SNO, Stor) values ('T1', 'B仓')");
+    for (int i = 0; i < 300; ++i)
+        db().exec("insert into StockMateInDtl (SNO, LineID, MateID, Qty, Price) values ('T1', ?, 'M1', ?, '2.5')",
+                  {i + 1, amounts[i % amounts.size()]});
+    for (int sign : {1, -1, 1, -1})
+        postGoodsIn(db(), "T1", "B仓", sign);
+    EXPECT_EQ(count("select count(*) from StockNumMate where MateID='M1' and Qty = 0"), 2);
+    EXPECT_TRUE(balance("A仓").isZero());
+    EXPECT_TRUE(balance("B仓").isZero());
 }
 
 TEST_P(WarehouseTest, SaveChecksSupplierAndWarehouse)
