@@ -7,6 +7,7 @@
 #include "MessageCatalogue.h"
 #include "Numbering.h"
 #include "PubClass.h"
+#include "TextEntry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -429,6 +431,18 @@ bool TBaseForm::previewKey(QKeyEvent *e)
 
 bool TBaseForm::eventFilter(QObject *watched, QEvent *e)
 {
+    // every edit box of the form, the grid's cell editors too, refuses
+    // control characters from its first focus on
+    if (e->type() == QEvent::FocusIn) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && isAncestorOf(w)) {
+            if (auto *line = qobject_cast<QLineEdit *>(w))
+                guardTextEntry(line);
+            else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+                guardTextEntry(plain);
+        }
+        return false;
+    }
     if (e->type() == QEvent::KeyRelease) {
         m_seenKey = nullptr;
         return false;
