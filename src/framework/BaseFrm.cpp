@@ -137,7 +137,8 @@ void TBaseForm::buildMenu()
 void TBaseForm::bind(QAction *a, std::function<void()> handler)
 {
     disconnect(a, &QAction::triggered, nullptr, nullptr);
-    connect(a, &QAction::triggered, this, [h = std::move(handler)] { h(); });
+    // no action's failure reaches the event loop; the work copy stays as it is
+    connect(a, &QAction::triggered, this, [this, h = std::move(handler)] { guarded(h); });
     m_bound.insert(a);
     a->setEnabled(true);
 }
@@ -229,7 +230,7 @@ void TBaseForm::showRule(const RuleError &e)
 void TBaseForm::showDbError(const DbError &e, Msg onDbError)
 {
     showFailure(e.message());
-    ShowMsg(onDbError);
+    ShowDbError(e, onDbError);
 }
 
 bool TBaseForm::guarded(const std::function<void()> &work, Msg onDbError)
