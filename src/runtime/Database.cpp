@@ -109,6 +109,8 @@ void Database::close()
         db.close();
     m_depth = 0;
     m_lost = false;
+    // closed on purpose: stays closed until opened again
+    m_opened = false;
 }
 
 bool Database::isOpen() const
