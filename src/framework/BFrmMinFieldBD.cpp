@@ -93,7 +93,7 @@ void TBFrmMinFieldBDForm::buildUi()
     connect(btnOK, &QPushButton::clicked, this, [this] {
         if (edID->text().trimmed().isEmpty() || edtName->text().trimmed().isEmpty())
             return;
-        QuickAdd();
+        guarded([this] { QuickAdd(); });
         edID->setFocus();
     });
 

@@ -8,6 +8,7 @@
 #include "MessageCatalogue.h"
 #include "Numbering.h"
 #include "PubClass.h"
+#include "TextEntry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -136,7 +138,8 @@ void TBaseForm::buildMenu()
 void TBaseForm::bind(QAction *a, std::function<void()> handler)
 {
     disconnect(a, &QAction::triggered, nullptr, nullptr);
-    connect(a, &QAction::triggered, this, [h = std::move(handler)] { h(); });
+    // no action's failure reaches the event loop; the work copy stays as it is
+    connect(a, &QAction::triggered, this, [this, h = std::move(handler)] { guarded(h); });
     m_bound.insert(a);
     a->setEnabled(true);
 }
@@ -233,7 +236,7 @@ void TBaseForm::showRule(const RuleError &e)
 void TBaseForm::showDbError(const DbError &e, Msg onDbError)
 {
     showFailure(e.message());
-    ShowMsg(onDbError);
+    ShowDbError(e, onDbError);
 }
 
 bool TBaseForm::guarded(const std::function<void()> &work, Msg onDbError)
@@ -439,6 +442,18 @@ bool TBaseForm::previewKey(QKeyEvent *e)
 
 bool TBaseForm::eventFilter(QObject *watched, QEvent *e)
 {
+    // every edit box of the form, the grid's cell editors too, refuses
+    // control characters from its first focus on
+    if (e->type() == QEvent::FocusIn) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && isAncestorOf(w)) {
+            if (auto *line = qobject_cast<QLineEdit *>(w))
+                guardTextEntry(line);
+            else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+                guardTextEntry(plain);
+        }
+        return false;
+    }
     if (e->type() == QEvent::KeyRelease) {
         m_seenKey = nullptr;
         return false;

@@ -82,9 +82,10 @@ using FormFactory = std::function<QWidget *(ModuleHost &host, const QString &for
 // has set its FormID and filters.
 template <class F> F *createForm(ModuleHost &host, QWidget *parent = nullptr)
 {
-    auto *f = new F(host, parent);
+    // a form whose initialisation fails is not left behind half made
+    auto f = std::make_unique<F>(host, parent);
     f->InitForm();
-    return f;
+    return f.release();
 }
 template <class F> std::unique_ptr<F> makeForm(ModuleHost &host, QWidget *parent = nullptr)
 {

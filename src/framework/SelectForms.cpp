@@ -104,7 +104,7 @@ TSelectBaseForm::TSelectBaseForm(Database &db, const QString &codeColumn, const 
 
     connect(Edit1, &QLineEdit::textEdited, this, [this] {
         if (!m_table.isEmpty())
-            refresh(false);
+            guardedRun([this] { refresh(false); }, Msg::LoadFailed);
     });
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { choose(); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { choose(); });

@@ -1,4 +1,5 @@
 #include "GatepostForm.h"
+#include "GuardedApplication.h"
 #include "ServerConfig.h"
 
 #include <QApplication>
@@ -6,7 +7,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    modista::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gatepost"));
     QApplication::setApplicationDisplayName(QStringLiteral("Modista"));
 

@@ -3,6 +3,7 @@
 #include "SqliteExact.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -82,20 +83,24 @@ bool Database::open(QString *error)
             *error = db.lastError().text();
         return false;
     }
-    try {
-        if (m_params.isSqlite()) {
-            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-            installExactSums(sqliteHandle(*this));
-        } else {
-            exec(QStringLiteral("SET client_min_messages TO warning"));
+    const QStringList setup = m_params.isSqlite()
+                                  ? QStringList{QStringLiteral("PRAGMA journal_mode=WAL"),
+                                                QStringLiteral("PRAGMA synchronous=NORMAL")}
+                                  : QStringList{QStringLiteral("SET client_min_messages TO warning")};
+    // straight to the driver: a failure here must not start a reconnection
+    for (const QString &statement : setup) {
+        QSqlQuery q(db);
+        if (!q.exec(statement)) {
+            if (error)
+                *error = q.lastError().text();
+            db.close();
+            return false;
         }
-    } catch (const DbError &e) {
-        if (error)
-            *error = e.message();
-        db.close();
-        return false;
     }
+    if (m_params.isSqlite())
+        installExactSums(sqliteHandle(*this));
+    m_opened = true;
+    m_lost = false;
     return true;
 }
 
@@ -106,6 +111,9 @@ void Database::close()
     if (db.isOpen())
         db.close();
     m_depth = 0;
+    m_lost = false;
+    // closed on purpose: stays closed until opened again
+    m_opened = false;
 }
 
 bool Database::isOpen() const
@@ -113,7 +121,62 @@ bool Database::isOpen() const
     return handle().isOpen();
 }
 
-void Database::fail(const QSqlError &err, const QString &sql) const
+namespace {
+
+const QString kLost = QStringLiteral("与数据库服务器的连接已断开，服务器恢复后会自动重新连接。");
+const QString kLostInTransaction =
+    QStringLiteral("与数据库服务器的连接在保存过程中断开，本次操作没有保存，请在连接恢复后重试。");
+const QString kNul = QStringLiteral("文字中含有不可用的控制字符（NUL），已拒绝执行，请删除该字符后重试。");
+
+// Server states that end the session: connection exceptions (08) and the
+// administrator's or a crash's shutdown (57P01..03).
+bool sessionEnded(const QString &code)
+{
+    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
+           || code == QLatin1String("57P02") || code == QLatin1String("57P03");
+}
+
+// A shutdown aborts what it interrupts and a closed handle sends nothing:
+// either way the statement left no trace and may run again.
+bool leftNoTrace(const QSqlError &err, bool handleOpen)
+{
+    const QString code = err.nativeErrorCode();
+    return !handleOpen || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+           || code == QLatin1String("57P03") || code == QLatin1String("08003");
+}
+
+// Statements that change nothing when run twice.
+bool harmless(const QString &sql)
+{
+    const QString s = sql.trimmed();
+    return s.startsWith(QLatin1String("select"), Qt::CaseInsensitive)
+           || s.startsWith(QLatin1String("begin"), Qt::CaseInsensitive);
+}
+
+// The PostgreSQL driver splices escaped values into the statement text, and
+// a NUL would end that text early: such a value never leaves the client.
+void refuseNul(const QString &sql, const QVariantList &params)
+{
+    if (sql.contains(QChar(0)))
+        throw DbError(kNul, DbError::Kind::BadText);
+    for (const QVariant &v : params)
+        if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+            throw DbError(kNul, DbError::Kind::BadText, sql);
+}
+
+} // namespace
+
+bool Database::serverAnswers() const
+{
+    QSqlQuery probe(handle());
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return true;
+    // a refusal with a state (an aborted transaction, say) comes from a live server
+    const QString code = probe.lastError().nativeErrorCode();
+    return !code.isEmpty() && !sessionEnded(code);
+}
+
+DbError Database::classify(const QSqlError &err, const QString &sql) const
 {
     const QString code = err.nativeErrorCode();
     const QString text = err.text();
@@ -131,50 +194,174 @@ void Database::fail(const QSqlError &err, const QString &sql) const
             kind = DbError::Kind::SerializationFailure;
         else if (code == QLatin1String("40P01"))
             kind = DbError::Kind::Deadlock;
+        else if (sessionEnded(code) || (code.isEmpty() && handle().isOpen() && !serverAnswers()))
+            kind = DbError::Kind::Connection;
     }
     // the SQLite driver reports statement failures as connection errors too
     if (kind == DbError::Kind::Generic && !handle().isOpen())
         kind = DbError::Kind::Connection;
-    throw DbError(text, kind, sql);
+    if (kind == DbError::Kind::Connection)
+        return DbError(kLost + QLatin1Char('\n') + text, kind, sql);
+    return DbError(text, kind, sql);
+}
+
+void Database::markLost()
+{
+    if (m_lost || !m_opened)
+        return;
+    m_lost = true;
+    if (m_watcher)
+        m_watcher(false);
+}
+
+void Database::recover(const DbError &e, const QString &sql, bool neverRan)
+{
+    if (e.kind() != DbError::Kind::Connection)
+        throw e;
+    markLost();
+    // inside a transaction the server has dropped the work already done:
+    // running on would commit half of it
+    if (m_depth > 0)
+        throw DbError(kLostInTransaction + QLatin1Char('\n') + e.message(), e.kind(), sql);
+    if (!m_opened || !(neverRan || harmless(sql)))
+        throw e;
+}
+
+void Database::ensureUsable(const QString &sql)
+{
+    if (!m_lost)
+        return;
+    if (m_depth > 0)
+        throw DbError(kLostInTransaction, DbError::Kind::Connection, sql);
+    QString why;
+    if (!reconnect(&why))
+        throw DbError(kLost + QLatin1Char('\n') + why, DbError::Kind::Connection, sql);
+}
+
+bool Database::reconnect(QString *error)
+{
+    if (!m_lost && isOpen())
+        return true;
+    if (m_depth > 0) {
+        if (error)
+            *error = kLostInTransaction;
+        return false;
+    }
+    {
+        QSqlDatabase db = handle();
+        if (db.isOpen())
+            db.close();
+    }
+    // opening a missing file would make an empty database in its place
+    if (isSqlite() && !QFileInfo::exists(m_params.file)) {
+        if (error)
+            *error = QStringLiteral("数据库文件不存在：%1").arg(m_params.file);
+        m_lost = true;
+        return false;
+    }
+    if (!open(error)) {
+        m_lost = true;
+        return false;
+    }
+    ++m_generation;
+    for (const auto &[name, columns] : m_sessionTables) {
+        QSqlQuery q(handle());
+        if (!q.exec(sql(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (%2)").arg(name, columns)))) {
+            if (error)
+                *error = q.lastError().text();
+            handle().close();
+            m_lost = true;
+            return false;
+        }
+    }
+    if (m_watcher)
+        m_watcher(true);
+    return true;
+}
+
+void Database::addSessionTable(const QString &name, const QString &columns)
+{
+    for (const auto &t : m_sessionTables)
+        if (t.first == name)
+            return;
+    m_sessionTables.append({name, columns});
+}
+
+void Database::prepareOn(QSqlQuery &q, const QString &sql)
+{
+    for (int attempt = 0;; ++attempt) {
+        ensureUsable(sql);
+        q = QSqlQuery(handle());
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (q.prepare(sql))
+            return;
+        const QSqlError err = q.lastError();
+        const DbError e = classify(err, sql);
+        recover(e, sql, true); // preparing changes nothing
+        if (attempt > 0)
+            throw e;
+    }
 }
 
 void Database::run(QSqlQuery &q, const QVariantList &params)
 {
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params.at(i));
-    if (!q.exec())
-        fail(q.lastError(), q.lastQuery());
+    const QString sql = q.lastQuery();
+    refuseNul(sql, params);
+    for (int attempt = 0;; ++attempt) {
+        if (attempt > 0 || m_lost)
+            prepareOn(q, sql);
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, params.at(i));
+        if (q.exec())
+            return;
+        const QSqlError err = q.lastError();
+        const DbError e = classify(err, sql);
+        recover(e, sql, leftNoTrace(err, handle().isOpen()));
+        if (attempt > 0)
+            throw e;
+    }
 }
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q(handle());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (params.isEmpty()) {
-        if (!q.exec(sql))
-            fail(q.lastError(), sql);
-        return q;
+    refuseNul(sql, params);
+    for (int attempt = 0;; ++attempt) {
+        ensureUsable(sql);
+        QSqlQuery q(handle());
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        bool ok = false;
+        if (params.isEmpty()) {
+            ok = q.exec(sql);
+        } else if (q.prepare(sql)) {
+            for (int i = 0; i < params.size(); ++i)
+                q.bindValue(i, params.at(i));
+            ok = q.exec();
+        }
+        if (ok)
+            return q;
+        const QSqlError err = q.lastError();
+        const DbError e = classify(err, sql);
+        recover(e, sql, leftNoTrace(err, handle().isOpen()));
+        if (attempt > 0)
+            throw e;
     }
-    if (!q.prepare(sql))
-        fail(q.lastError(), sql);
-    run(q, params);
-    return q;
 }
 
 QSqlQuery &Database::prepared(const QString &sql)
 {
+    refuseNul(sql, {});
     auto it = m_prepared.find(sql);
-    if (it == m_prepared.end()) {
-        QSqlQuery q(handle());
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!q.prepare(sql))
-            fail(q.lastError(), sql);
-        it = m_prepared.insert(sql, q);
+    if (it == m_prepared.end())
+        it = m_prepared.insert(sql, {QSqlQuery(), -1});
+    // prepared on a connection since lost: prepared again on this one
+    if (it->second != m_generation || m_lost) {
+        prepareOn(it->first, sql);
+        it->second = m_generation;
     }
-    it->finish();
-    return *it;
+    it->first.finish();
+    return it->first;
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
@@ -298,6 +485,9 @@ void Transaction::rollback()
         return;
     m_active = false;
     m_db.m_depth = m_level;
+    // the server dropped the transaction with the session
+    if (m_db.m_lost)
+        return;
     if (m_level == 0) {
         m_db.exec(QStringLiteral("ROLLBACK"));
     } else {
@@ -309,6 +499,7 @@ void Transaction::rollback()
 void openSessionTable(Database &db, const WorkTableDef &table)
 {
     const QString name = checkedIdentifier(table.name);
+    db.addSessionTable(name, table.columns);
     db.exec(db.sql(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (%2)").arg(name, table.columns)));
     db.exec(QStringLiteral("DELETE FROM %1").arg(name));
 }

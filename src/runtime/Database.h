@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <stdexcept>
 
 namespace modista {
@@ -14,7 +15,9 @@ struct WorkTableDef;
 
 class DbError : public std::runtime_error {
 public:
-    enum class Kind { Generic, UniqueViolation, SerializationFailure, Deadlock, Busy, Connection };
+    // Connection: the server went away; BadText: a value the runtime refuses
+    // to send (a NUL would cut the statement short).
+    enum class Kind { Generic, UniqueViolation, SerializationFailure, Deadlock, Busy, Connection, BadText };
     DbError(const QString &message, Kind kind = Kind::Generic, const QString &sql = {});
     QString message() const { return m_message; }
     QString sql() const { return m_sql; }
@@ -57,6 +60,19 @@ public:
     void close();
     bool isOpen() const;
 
+    // A lost connection is opened again by the next statement outside a
+    // transaction, which then runs when that is safe (a read, or a statement
+    // the server never saw). Inside a transaction every statement fails until
+    // the outermost guard has rolled back: the work is lost as a whole.
+    bool connectionLost() const { return m_lost; }
+    // Opens a lost connection again now; false while the server is away.
+    // The session's temporary tables come back empty.
+    bool reconnect(QString *error = nullptr);
+    // Told false when the connection is lost and true when it is back.
+    void setConnectionWatcher(std::function<void(bool up)> watcher) { m_watcher = std::move(watcher); }
+    // Remembered so that a reconnection makes them again.
+    void addSessionTable(const QString &name, const QString &columns);
+
     const ConnectionParams &params() const { return m_params; }
     bool isSqlite() const { return m_params.isSqlite(); }
     bool isPostgres() const { return !m_params.isSqlite(); }
@@ -88,8 +104,19 @@ private:
     ConnectionParams m_params;
     QString m_name;
     int m_depth = 0;
-    QHash<QString, QSqlQuery> m_prepared;
-    [[noreturn]] void fail(const QSqlError &err, const QString &sql) const;
+    bool m_lost = false;
+    bool m_opened = false;
+    int m_generation = 0; // counts reconnections; older prepared statements are stale
+    QHash<QString, QPair<QSqlQuery, int>> m_prepared;
+    QList<QPair<QString, QString>> m_sessionTables;
+    std::function<void(bool)> m_watcher;
+    DbError classify(const QSqlError &err, const QString &sql) const;
+    bool serverAnswers() const;
+    // After a failed statement: throws unless the statement may run again.
+    void recover(const DbError &e, const QString &sql, bool neverRan);
+    void markLost();
+    void ensureUsable(const QString &sql);
+    void prepareOn(QSqlQuery &q, const QString &sql);
 };
 
 // Rolls back unless committed. Nested guards become savepoints, so a procedure

@@ -1,4 +1,5 @@
 #include "MessageCatalogue.h"
+#include "Database.h"
 #include "Prompter.h"
 
 #include <iterator>
@@ -125,6 +126,44 @@ int ShowMsg(Msg msg, const QString &arg)
         prompter().message(caption, text, Prompter::Icon::Information, Prompter::Buttons::Ok);
         return 0;
     }
+}
+
+void ShowDbError(const DbError &e, Msg otherwise)
+{
+    switch (e.kind()) {
+    case DbError::Kind::Connection:
+        ShowMsg(Msg::ServerUnreachable);
+        return;
+    case DbError::Kind::BadText:
+        prompter().message(QStringLiteral("温馨提示"), e.message(), Prompter::Icon::Warning, Prompter::Buttons::Ok);
+        return;
+    default:
+        ShowMsg(otherwise);
+    }
+}
+
+void ShowUncaught(const std::exception &e)
+{
+    qWarning("uncaught in an event handler: %s", e.what());
+    if (const auto *db = dynamic_cast<const DbError *>(&e))
+        ShowDbError(*db);
+    else if (const auto *rule = dynamic_cast<const RuleError *>(&e))
+        ShowMsg(rule->msg());
+    else
+        ShowMsg(Msg::Failed);
+}
+
+bool guardedRun(const std::function<void()> &work, Msg onDbError)
+{
+    try {
+        work();
+        return true;
+    } catch (const RuleError &e) {
+        ShowMsg(e.msg());
+    } catch (const DbError &e) {
+        ShowDbError(e, onDbError);
+    }
+    return false;
 }
 
 } // namespace modista

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace modista {
@@ -92,6 +93,17 @@ QString messageText(Msg m);
 int ShowMsg(Msg m);
 // The same, with `arg` in place of the text's %1 (a user's name, say).
 int ShowMsg(Msg m, const QString &arg);
+
+class DbError;
+
+// A database error as the user sees it: a lost connection as message -4,
+// a value the runtime refused in its own words, anything else as `otherwise`.
+void ShowDbError(const DbError &e, Msg otherwise = Msg::Failed);
+// What nobody caught, at the event loop: shown, never the end of the program.
+void ShowUncaught(const std::exception &e);
+// Runs work from a slot outside the forms: refusals and database errors
+// are shown, never thrown on. False when the work did not finish.
+bool guardedRun(const std::function<void()> &work, Msg onDbError = Msg::Failed);
 
 // A business rule's refusal: the message to show and, where one field is
 // to blame, that field, so the form can put the cursor on it. `detail`

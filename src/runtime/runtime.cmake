@@ -4,5 +4,5 @@ add_library(modista_runtime STATIC
   FormInfo.cpp Password.cpp ProcedureRegistry.cpp ModuleCatalog.cpp CoreModule.cpp
   LocalStore.cpp Backup.cpp PubClass.cpp SqliteExact.cpp)
 target_include_directories(modista_runtime PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(modista_runtime PUBLIC modista_config Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql
+target_link_libraries(modista_runtime PUBLIC modista_config modista_guard Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql
   PRIVATE PkgConfig::SODIUM PkgConfig::SQLITE3)

@@ -103,7 +103,11 @@ QDate askWorkDate()
 
 void TEnterForm::doLogin()
 {
-    if (!m_pub.login(m_user->text(), m_password->text())) {
+    bool valid = false;
+    // a server that went away shows its message; the box stays open for another try
+    if (!guardedRun([&] { valid = m_pub.login(m_user->text(), m_password->text()); }))
+        return;
+    if (!valid) {
         ShowMsg(Msg::LoginInvalid);
         m_user->setFocus();
         return;

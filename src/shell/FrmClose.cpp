@@ -50,7 +50,12 @@ void TCloseForm::backupFirst()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool ok = backupDatabase(m_pub.BaseDB(), file, &error);
+    bool ok = false;
+    try {
+        ok = backupDatabase(m_pub.BaseDB(), file, &error);
+    } catch (const DbError &e) {
+        error = e.message();
+    }
     QApplication::restoreOverrideCursor();
     if (ok) {
         ShowMsg(Msg::Done);

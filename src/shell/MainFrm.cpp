@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace modista {
@@ -30,9 +31,37 @@ TMainForm::TMainForm(TMyPubClass &pub, const FormRegistry &forms, QWidget *paren
     buildUi();
     buildMenus();
     loadCompanyInfo();
+    watchConnection();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    m_pub.BaseDB().setConnectionWatcher({});
+}
+
+void TMainForm::watchConnection()
+{
+    m_connectionState = new QLabel(QStringLiteral("数据库连接已断开，正在重新连接…"), this);
+    m_connectionState->setObjectName(QStringLiteral("connectionState"));
+    m_connectionState->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    m_connectionState->hide();
+    statusBar()->addPermanentWidget(m_connectionState);
+    m_reconnect = new QTimer(this);
+    m_reconnect->setInterval(3000);
+    connect(m_reconnect, &QTimer::timeout, this, [this] { m_pub.BaseDB().reconnect(); });
+    m_pub.BaseDB().setConnectionWatcher([this](bool up) {
+        m_connectionState->setVisible(!up);
+        if (up)
+            m_reconnect->stop();
+        else
+            m_reconnect->start();
+    });
+}
+
+bool TMainForm::connectionDown() const
+{
+    return m_connectionState && !m_connectionState->isHidden();
+}
 
 void TMainForm::PreviewFormReport(const QString &formId, QAbstractItemModel *data, const QStringList &names,
                                   const QStringList &values)
@@ -247,13 +276,17 @@ bool TMainForm::runExitDialog()
 
 void TMainForm::loadCompanyInfo()
 {
-    QSqlQuery q = m_pub.BaseDB().exec(QStringLiteral("select CN, EN, WeiList from ChangGuiXinXi"));
-    if (q.next()) {
-        m_title->setText(q.value(0).toString());
-        m_pub.CompanyEN = q.value(1).toString();
-        m_sizeText = q.value(2).toString().trimmed();
-        m_sizeList = SplitText(m_sizeText, QLatin1Char('/'));
-    }
+    guardedRun(
+        [this] {
+            QSqlQuery q = m_pub.BaseDB().exec(QStringLiteral("select CN, EN, WeiList from ChangGuiXinXi"));
+            if (q.next()) {
+                m_title->setText(q.value(0).toString());
+                m_pub.CompanyEN = q.value(1).toString();
+                m_sizeText = q.value(2).toString().trimmed();
+                m_sizeList = SplitText(m_sizeText, QLatin1Char('/'));
+            }
+        },
+        Msg::LoadFailed);
 }
 
 void TMainForm::showEvent(QShowEvent *e)
@@ -278,26 +311,29 @@ void TMainForm::selectGroup(int index)
 
 bool TMainForm::CheckRightByName(const QString &caption)
 {
-    QSqlQuery q = m_pub.BaseDB().exec(QStringLiteral("select FormID, ShowYN from QX where UserID=? and FormName=?"),
-                                      {m_pub.UserID, caption});
-    if (q.next() && q.value(1).toInt() != 0) {
-        m_currentFormId = q.value(0).toString().trimmed();
-        return true;
-    }
-    ShowMsg(Msg::NoRight);
-    return false;
+    return granted(QStringLiteral("select FormID, ShowYN from QX where UserID=? and FormName=?"), caption);
 }
 
 bool TMainForm::mayShow(const QString &formId)
 {
-    QSqlQuery q = m_pub.BaseDB().exec(QStringLiteral("select FormID, ShowYN from QX where UserID=? and FormID=?"),
-                                      {m_pub.UserID, formId.trimmed()});
-    if (q.next() && q.value(1).toInt() != 0) {
-        m_currentFormId = q.value(0).toString().trimmed();
-        return true;
-    }
-    ShowMsg(Msg::NoRight);
-    return false;
+    return granted(QStringLiteral("select FormID, ShowYN from QX where UserID=? and FormID=?"), formId.trimmed());
+}
+
+bool TMainForm::granted(const QString &sql, const QString &key)
+{
+    bool shown = false;
+    // a failed lookup shows its own message, not a missing right
+    if (!guardedRun([&] {
+            QSqlQuery q = m_pub.BaseDB().exec(sql, {m_pub.UserID, key});
+            if (q.next() && q.value(1).toInt() != 0) {
+                m_currentFormId = q.value(0).toString().trimmed();
+                shown = true;
+            }
+        }))
+        return false;
+    if (!shown)
+        ShowMsg(Msg::NoRight);
+    return shown;
 }
 
 bool TMainForm::CheckRightByID(const QString &formId)
@@ -344,8 +380,9 @@ QWidget *TMainForm::OpenModule(const QString &formId)
         const FormFactory factory = m_forms.find(formId);
         if (!factory)
             return nullptr;
-        QWidget *w = factory(*this, formId.trimmed(), m_client);
-        if (!w)
+        QWidget *w = nullptr;
+        // a form that cannot load its settings opens nothing, and no tab
+        if (!guardedRun([&] { w = factory(*this, formId.trimmed(), m_client); }, Msg::LoadFailed) || !w)
             return nullptr;
         w->setWindowFlags(Qt::Widget);
         m_client->addWidget(w);
@@ -467,11 +504,13 @@ void TMainForm::ShowPictureSearch()
 
 void TMainForm::runOwnWindow(const QString &formId, const std::function<void(QWidget &)> &prepare)
 {
-    QWidget *made = makeModuleForm(formId, this);
-    if (!made)
+    QWidget *made = nullptr;
+    if (!guardedRun([&] { made = makeModuleForm(formId, this); }, Msg::LoadFailed) || !made)
         return;
-    if (prepare)
-        prepare(*made);
+    if (prepare && !guardedRun([&] { prepare(*made); })) {
+        delete made;
+        return;
+    }
     // made afresh each time; a form that deletes itself on closing may already be gone
     QPointer<QWidget> w(made);
     m_ownWindows.insert(made);
@@ -490,8 +529,8 @@ void TMainForm::ShowDForm(const QString &caption)
         return;
     }
     // dictionary forms are made fresh each time and read their rows anew
-    QWidget *w = factory(*this, m_currentFormId, this);
-    if (!w)
+    QWidget *w = nullptr;
+    if (!guardedRun([&] { w = factory(*this, m_currentFormId, this); }, Msg::LoadFailed) || !w)
         return;
     w->setWindowFlags(Qt::Dialog);
     w->setWindowModality(Qt::ApplicationModal);
@@ -508,7 +547,12 @@ bool TMainForm::RestoreDatabase(const QString &fileName)
         return false;
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = restoreDatabase(m_pub.BaseDB(), fileName, builtinModules(), &error);
+    bool ok = false;
+    try {
+        ok = restoreDatabase(m_pub.BaseDB(), fileName, builtinModules(), &error);
+    } catch (const DbError &e) {
+        error = e.message();
+    }
     QApplication::restoreOverrideCursor();
     if (!m_pub.BaseDB().isOpen())
         m_pub.BaseDB().open();

@@ -13,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
+class QTimer;
 
 namespace modista {
 
@@ -71,6 +72,8 @@ public:
     void loadCompanyInfo() override;
     // Runs the exit dialog; true when the program is to end.
     bool runExitDialog();
+    // The status bar says the connection is lost and being re-opened.
+    bool connectionDown() const;
 
 signals:
     void exitRequested();
@@ -86,6 +89,10 @@ private:
     void runOwnWindow(const QString &formId, const std::function<void(QWidget &)> &prepare = {});
     // The user's right to see formId (QX.ShowYN); message 0 when refused.
     bool mayShow(const QString &formId);
+    // The QX row `sql` finds for the user and `key` grants ShowYN.
+    bool granted(const QString &sql, const QString &key);
+    // The status bar follows the server connection; a timer re-opens it.
+    void watchConnection();
     // False, said on the status bar, when no form is registered for formId.
     bool installed(const QString &formId);
     void onTabChanged(int index);
@@ -104,6 +111,8 @@ private:
     QSet<QWidget *> m_ownWindows; // modal windows running now
     bool m_syncingTabs = false;
     std::unique_ptr<PrintDesk> m_print;
+    QLabel *m_connectionState = nullptr;
+    QTimer *m_reconnect = nullptr;
 };
 
 } // namespace modista

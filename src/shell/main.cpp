@@ -1,4 +1,5 @@
 #include "Enter.h"
+#include "GuardedApplication.h"
 #include "Areas.h"
 #include "MainFrm.h"
 #include "MessageCatalogue.h"
@@ -47,7 +48,7 @@ int main(int argc, char **argv)
 {
     QElapsedTimer started;
     started.start();
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv, ShowUncaught);
     QApplication::setApplicationName(QStringLiteral("Modista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Modista 服装生产管理系统"));
     installChineseFonts();
@@ -83,7 +84,8 @@ int main(int argc, char **argv)
     TMyPubClass pub(config, appFolder);
     if (!pub.Connected())
         return 1;
-    builtinModules().startSession(pub.BaseDB(), pub.procedures());
+    if (!guardedRun([&] { builtinModules().startSession(pub.BaseDB(), pub.procedures()); }))
+        return 1;
     FormRegistry forms;
     registerBuiltinForms(forms);
 

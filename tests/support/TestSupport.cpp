@@ -1,5 +1,12 @@
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QProcess>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QProcessEnvironment>
@@ -105,6 +112,72 @@ ServerConfig pgServerFromEnv()
             c.password = v;
     }
     return c;
+}
+
+namespace {
+
+// A port nobody listens on now: the system's choice for a socket bound to 0.
+int freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    if (fd >= 0)
+        ::close(fd);
+    return port;
+}
+
+} // namespace
+
+OwnPgServer::OwnPgServer()
+    : m_dir(QStringLiteral("/tmp/modista-own-pg-%1").arg(QCoreApplication::applicationPid())),
+      m_port(freePort()),
+      m_previous(qgetenv("MODISTA_TEST_PG"))
+{
+    QByteArray conn;
+    script("start", &conn);
+    qputenv("MODISTA_TEST_PG", conn.trimmed());
+}
+
+OwnPgServer::~OwnPgServer()
+{
+    try {
+        script("stop");
+    } catch (...) {
+    }
+    QDir(m_dir).removeRecursively();
+    qputenv("MODISTA_TEST_PG", m_previous);
+}
+
+void OwnPgServer::stop()
+{
+    script("stop");
+}
+
+void OwnPgServer::resume()
+{
+    script("resume");
+}
+
+void OwnPgServer::script(const char *command, QByteArray *out)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MODISTA_PG_DIR"), m_dir);
+    env.insert(QStringLiteral("MODISTA_PG_PORT"), QString::number(m_port));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("bash"), {QStringLiteral(MODISTA_SCRIPTS_DIR "/pg-test-server.sh"), QString::fromLatin1(command)});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        throw std::runtime_error(("pg-test-server.sh " + std::string(command) + " failed: "
+                                  + p.readAllStandardError().toStdString()));
+    if (out)
+        *out = p.readAllStandardOutput();
 }
 
 static QAtomicInt s_counter;

@@ -69,6 +69,23 @@ private:
 // Parsed MODISTA_TEST_PG ("host=... port=... user=... password=...").
 ServerConfig pgServerFromEnv();
 
+// A PostgreSQL cluster of the test's own (scripts/pg-test-server.sh), which
+// the test may stop and start without disturbing the others; while it
+// lives, MODISTA_TEST_PG names it, so ScratchDatabase made after it uses it.
+class OwnPgServer {
+public:
+    OwnPgServer();
+    ~OwnPgServer();
+    void stop();
+    void resume();
+
+private:
+    void script(const char *command, QByteArray *out = nullptr);
+    QString m_dir;
+    int m_port = 0;
+    QByteArray m_previous;
+};
+
 inline constexpr const char *kAdminPassword = "Adm1n-pass";
 
 } // namespace modista::test
