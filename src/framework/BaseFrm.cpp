@@ -496,4 +496,9 @@ void TBaseCtrlForm::InitForm()
     TBaseForm::InitForm();
 }
 
+void TBaseCtrlForm::requireRunRight()
+{
+    requireRight(db(), pub().UserID, FormID, &TFormPower::EditYN);
+}
+
 } // namespace modista

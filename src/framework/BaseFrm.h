@@ -151,6 +151,9 @@ public:
     TBaseCtrlForm(ModuleHost &host, QWidget *parent = nullptr);
     void InitForm() override;
     void LoadCaptions() override {}
+    // An operation changes data: it runs only for a user with the edit right
+    // on this form as the server holds it now (a RuleError, message 0, else).
+    void requireRunRight();
 };
 
 } // namespace modista

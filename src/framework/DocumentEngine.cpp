@@ -277,8 +277,7 @@ void DocumentEngine::setSession(const QString &userId, const QString &userName)
 
 void DocumentEngine::requireRight(bool TFormPower::*flag)
 {
-    if (m_userId.isEmpty() || !(TFPower(m_server, m_userId, m_info.FormID).*flag))
-        throw RuleError(Msg::NoRight);
+    modista::requireRight(m_server, m_userId, m_info.FormID, flag);
 }
 
 qint64 DocumentEngine::versionOf(const QString &sno)

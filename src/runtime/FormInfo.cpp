@@ -1,5 +1,6 @@
 #include "FormInfo.h"
 #include "Database.h"
+#include "MessageCatalogue.h"
 
 #include <QSqlRecord>
 
@@ -56,6 +57,17 @@ TFPower::TFPower(Database &db, const QString &userId, const QString &formId)
         ControlYN = flag(q, "ControlYN");
         ShenHeYN = flag(q, "ShenHeYN");
     }
+}
+
+bool hasRight(Database &db, const QString &userId, const QString &formId, bool TFormPower::*flag)
+{
+    return !userId.isEmpty() && TFPower(db, userId, formId).*flag;
+}
+
+void requireRight(Database &db, const QString &userId, const QString &formId, bool TFormPower::*flag)
+{
+    if (!hasRight(db, userId, formId, flag))
+        throw RuleError(Msg::NoRight);
 }
 
 } // namespace modista

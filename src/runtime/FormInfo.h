@@ -35,4 +35,10 @@ public:
     TFPower(Database &db, const QString &userId, const QString &formId);
 };
 
+// The user's right as the server holds it now, whatever the window showed;
+// the work a right guards asks here before it starts. requireRight throws
+// a RuleError with message 0 without it (and without a user).
+bool hasRight(Database &db, const QString &userId, const QString &formId, bool TFormPower::*flag);
+void requireRight(Database &db, const QString &userId, const QString &formId, bool TFormPower::*flag);
+
 } // namespace modista

@@ -3,6 +3,7 @@
 #include "Enter.h"
 #include "MessageCatalogue.h"
 #include "Prompter.h"
+#include "FormInfo.h"
 #include "PubClass.h"
 
 #include <QApplication>
@@ -45,6 +46,11 @@ void TCloseForm::changeUser()
 
 void TCloseForm::backupFirst()
 {
+    // a backup holds every figure of the factory: only for those who may make one
+    if (!hasRight(m_pub.BaseDB(), m_pub.UserID, QStringLiteral("Ctrl10"), &TFormPower::EditYN)) {
+        ShowMsg(Msg::NoRight);
+        return;
+    }
     const QString file = prompter().saveFileName(QStringLiteral("数据备份"), QStringLiteral("*.Bak"));
     if (file.isEmpty())
         return;

@@ -6,6 +6,7 @@
 #include "MessageCatalogue.h"
 #include "ModalForm.h"
 #include "Prompter.h"
+#include "FormInfo.h"
 #include "PubClass.h"
 
 #include <QApplication>
@@ -543,6 +544,10 @@ void TMainForm::ShowDForm(const QString &caption)
 
 bool TMainForm::RestoreDatabase(const QString &fileName)
 {
+    if (!hasRight(m_pub.BaseDB(), m_pub.UserID, kRestoreFormId, &TFormPower::EditYN)) {
+        ShowMsg(Msg::NoRight);
+        return false;
+    }
     if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok)
         return false;
     QString error;

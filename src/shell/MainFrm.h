@@ -59,6 +59,7 @@ public:
     void ShowPictureSearch();
     static inline const QString kPictureCatalogue = QStringLiteral("图片目录");
     static inline const QString kPictureSearchFormId = QStringLiteral("Sale060");
+    static inline const QString kRestoreFormId = QStringLiteral("Ctrl11"); // its right guards every restore
     void selectGroup(int index);
 
     QString CurrentFormID() const { return m_currentFormId; }

@@ -267,6 +267,27 @@ TEST_P(ShellTest, TheExitMenuItemAsksBeforeLeaving)
     EXPECT_FALSE(left) << "Escape in the dialog stays";
 }
 
+// Backup and restore move the whole database: only for users granted them.
+TEST_P(ShellTest, BackupAndRestoreNeedTheirRights)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("m.bak");
+    ASSERT_TRUE(backupDatabase(db(), file));
+    db().exec("update QX set EditYN = 0 where UserID = 'admin' and FormID in ('Ctrl10', 'Ctrl11')");
+    db().exec("update ChangGuiXinXi set CN='临时标题'");
+    TMainForm main(*pub, forms);
+    prompts.answers = {Prompter::Ok};
+    EXPECT_FALSE(main.RestoreDatabase(file));
+    EXPECT_EQ(prompts.lastText(), kNoRight);
+    EXPECT_EQ(db().scalar("select CN from ChangGuiXinXi").toString(), "临时标题");
+
+    TCloseForm dlg(*pub);
+    prompts.fileNames = {dir.filePath("refused.Bak")};
+    dlg.backupFirst();
+    EXPECT_EQ(prompts.lastText(), kNoRight);
+    EXPECT_FALSE(QFile::exists(dir.filePath("refused.Bak")));
+}
+
 TEST_P(ShellTest, RestoreFromTheMainWindow)
 {
     QTemporaryDir dir;

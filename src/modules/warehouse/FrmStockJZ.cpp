@@ -94,6 +94,7 @@ bool TStockJZForm::closeMonth()
     c.cutoff = DTP->date();
     bool ready = false;
     if (!guarded([&] {
+            requireRunRight();
             c.warehouses = warehouse::names(db(), warehouse::NameList::Warehouses);
             ready = c.check(db());
             if (ready)
@@ -110,7 +111,10 @@ bool TStockJZForm::closeMonth()
 
 bool TStockJZForm::openingClose()
 {
-    if (!confirmAndRun(*this, true, [this] { openingClosing(db(), DTP->date(), DTP->date()); }))
+    if (!confirmAndRun(*this, true, [this] {
+            requireRunRight();
+            openingClosing(db(), DTP->date(), DTP->date());
+        }))
         return false;
     WriteUseLog(pub().Actions.closing, kOpeningPeriod);
     return true;
@@ -139,6 +143,7 @@ bool TStockJZReForm::reverse()
 {
     QString period;
     if (!confirmAndRun(*this, true, [&] {
+            requireRunRight();
             reverseLastClosing(db(), &period);
             // the running client follows the table at once
         }))
@@ -184,7 +189,10 @@ bool TStockClearForm::clearWarehouse()
     if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok || Stor->currentText().trimmed().isEmpty())
         return false;
     const QString warehouse = Stor->currentText().trimmed();
-    if (!confirmAndRun(*this, false, [&] { clearStock(db(), warehouse); }))
+    if (!confirmAndRun(*this, false, [&] {
+            requireRunRight();
+            clearStock(db(), warehouse);
+        }))
         return false;
     WriteUseLog(pub().Actions.clear, warehouse);
     close();
@@ -193,7 +201,10 @@ bool TStockClearForm::clearWarehouse()
 
 bool TStockClearForm::clearEmpty()
 {
-    if (!confirmAndRun(*this, true, [this] { clearEmptyStock(db()); }))
+    if (!confirmAndRun(*this, true, [this] {
+            requireRunRight();
+            clearEmptyStock(db());
+        }))
         return false;
     WriteUseLog(pub().Actions.clear);
     close();

@@ -145,4 +145,36 @@ TEST_P(ClosingFormsTest, EachOperationIsLoggedOnceItWentThrough)
     EXPECT_EQ(log().mid(3), QStringList({"Clear Stor009", "Clear Stor009 A仓"}));
 }
 
+// A clerk whose edit right was taken away after the window opened: the
+// buttons still work, the server says no, and nothing changes.
+TEST_P(ClosingFormsTest, OperationsAskTheServerForTheRight)
+{
+    db().exec("insert into Users (UserID, UserName, PassW) select 'clerk', '小王', PassW from Users where UserID='admin'");
+    for (const char *form : {"Stor008", "Stor014", "Stor009"})
+        db().exec("insert into QX (UserID, FormID, ShowYN, NewYN, EditYN) values ('clerk', ?, 1, 1, 1)", {form});
+    db().exec("insert into StockNumMate (Stor, MateID, Qty, Price_Avg) values ('A仓', 'M1', 5, 1), ('B仓', 'M2', 0, 0)");
+    pub->UserID = "clerk";
+    auto closing = shown<TStockJZForm>();
+    auto reversal = shown<TStockJZReForm>();
+    auto clearing = shown<TStockClearForm>();
+    clearing->Stor->setCurrentText("A仓");
+    db().exec("update QX set EditYN = 0 where UserID = 'clerk'");
+    const QString noRight = "很抱歉，你并没有操作此功能的权限。";
+    struct Step {
+        QWidget *form;
+        const char *button;
+    } steps[] = {{closing.get(), "Button1"}, {closing.get(), "btnOK"}, {reversal.get(), "btnOK"},
+                 {clearing.get(), "btnOK"}, {clearing.get(), "Button1"}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.button);
+        prompts.shown.clear();
+        prompts.answers = {Prompter::Ok, Prompter::Ok};
+        click(*s.form, s.button);
+        EXPECT_EQ(prompts.lastText(), noRight);
+    }
+    EXPECT_EQ(count("select count(*) from StockNumMate"), 2);
+    EXPECT_EQ(count("select count(*) from StockMateJZSNO"), 0);
+    EXPECT_TRUE(log().isEmpty());
+}
+
 MODISTA_ON_EACH_BACKEND(ClosingFormsTest);
