@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -122,6 +123,43 @@ TEST(ReportOutput, PdfTextReadsBackAsDrawn) {
             ADD_FAILURE() << "page " << i + 1 << " reads " << read[i].toStdString() << "\ndrew " << drawn[i].toStdString();
     EXPECT_EQ(wrong, 0);
     EXPECT_TRUE(read[0].contains(QStringLiteral("入仓门页明细RK-261102001")));
+}
+
+namespace {
+
+// The Code 128 contents zbarimg reads from a picture.
+QStringList code128In(const QString &png) {
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("-Sdisable"), QStringLiteral("-Scode128.enable"), png});
+    p.waitForFinished(120000);
+    QStringList codes;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QChar(u'\n'), Qt::SkipEmptyParts))
+        if (line.startsWith(QStringLiteral("CODE-128:"))) codes << line.mid(9);
+    codes.sort();
+    return codes;
+}
+
+}  // namespace
+
+// Every bundle ticket's barcode decodes from the sample pictures, and from
+// the picture in docs/.
+TEST(ReportOutput, SamplePicturesDecodeEveryBarcode) {
+    QTemporaryDir dir;
+    ReportTemplate tickets = samples::bundleTickets();
+    tickets.setVariable("CutNo", "CJ2405");
+    const TableDataSource bundles = samples::bundles(30);
+    const ReportDocument doc = renderReport(tickets, {{kMasterSource, &bundles}});
+    QStringList read, want;
+    for (int page = 0; page < doc.pageCount(); ++page) {
+        const QString png = dir.filePath(QStringLiteral("tickets%1.png").arg(page));
+        ASSERT_TRUE(samples::picture(doc, page).save(png));
+        read += code128In(png);
+    }
+    read.sort();
+    for (int i = 1; i <= 30; ++i) want << QStringLiteral("CJ2405-%1").arg(i, 4, 10, QChar(u'0'));
+    EXPECT_EQ(read.join(' ').toStdString(), want.join(' ').toStdString());
+    EXPECT_EQ(code128In(QStringLiteral(MODISTA_DOCS_DIR "/report-bundle-tickets.png")).join(' ').toStdString(),
+              want.mid(0, 18).join(' ').toStdString());
 }
 
 TEST(ReportOutput, CsvQuotesWhatNeedsIt) {
