@@ -277,6 +277,40 @@ TEST_P(WarehouseTest, SaveChecksSupplierAndWarehouse)
     EXPECT_EQ(db().scalar("select count(*) from StockMateIn").toInt(), 0);
 }
 
+// A new goods-in or goods-out note starts in the supplier box; saving says
+// the closed month first, then stops silently without lines, then asks for
+// the supplier.
+TEST_P(WarehouseTest, NewNoteStartsAtTheSupplierAndSaveChecksInOrder)
+{
+    db().exec("insert into StockMateJZSNO (SNO, Dt1, Dt2) values ('2026-02', '2026-02-01', '2026-02-28')");
+    db().exec("insert into StockNumMate (Stor, MateID, Qty, Price_Avg) values ('A仓', 'M1', 10, 1)");
+    std::unique_ptr<TStockDocForm> forms[] = {open<TStockInForm>(), open<TStockOutForm>()};
+    for (auto &f : forms) {
+        SCOPED_TRACE(f->FormID.toStdString());
+        f->act.FileNew->trigger();
+        EXPECT_EQ(f->focusWidget(), f->findChild<QLineEdit *>("SupID"));
+        const struct {
+            const char *date;
+            bool line;
+            const char *said;
+        } steps[] = {{"2026-02-20", false, "单据已经结转，不能再修改。"}, {"2026-03-02", false, ""},
+                     {"2026-03-02", true, "客户不能为空。"}};
+        for (const auto &st : steps) {
+            prompts.shown.clear();
+            f->setMasterValue("SDate", st.date);
+            f->setMasterValue("SupID", "");
+            if (st.line) {
+                f->setLineValue(0, "MateID", "M1");
+                f->setLineValue(0, "Qty", 1);
+            }
+            f->act.FileSave->trigger();
+            EXPECT_EQ(prompts.texts().join('|'), st.said) << st.date;
+        }
+    }
+    EXPECT_EQ(count("select count(*) from StockMateIn"), 0);
+    EXPECT_EQ(count("select count(*) from StockMateOut"), 0);
+}
+
 TEST_P(WarehouseTest, ClosingWritesEveryWarehouseAndRefusesInOrder)
 {
     auto in = open<TStockInForm>();
