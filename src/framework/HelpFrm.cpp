@@ -33,11 +33,13 @@ void warn(const QString &text)
 
 QString noteFolder(const TMyPubClass &pub)
 {
-    if (QFileInfo::exists(QDir(pub.AppFolder).filePath(QStringLiteral("Update.ini"))))
-        return help::helpFolder(pub.AppFolder);
-    if (!pub.Config.shareFile.trimmed().isEmpty())
-        return pub.ShareFolder + QStringLiteral("Help/");
-    return help::helpFolder(pub.AppFolder);
+    // Update.ini names the folder; without it the workstation's own Help
+    // folder, and the shared one only where there is no local one
+    const QString local = help::helpFolder(pub.AppFolder);
+    if (QFileInfo::exists(QDir(pub.AppFolder).filePath(QStringLiteral("Update.ini"))) || QFileInfo(local).isDir()
+        || pub.Config.shareFile.trimmed().isEmpty())
+        return local;
+    return pub.ShareFolder + QStringLiteral("Help/");
 }
 
 THelpForm::THelpForm(TMyPubClass &pub, QWidget *parent) : QWidget(parent, Qt::Window), m_pub(pub)
@@ -70,9 +72,8 @@ THelpForm::THelpForm(TMyPubClass &pub, QWidget *parent) : QWidget(parent, Qt::Wi
     RemarkAction = add(FileMenu, "N9", "格式说明");
     QMenu *look = menu->addMenu(QStringLiteral("界面"));
     SkinAction = add(look, "Skin", "更换肤色");
-    // Writing notes is for those who administer the installation; everyone
-    // else browses them.
-    FileMenu->menuAction()->setVisible(pub.MayGrant);
+    // notes are browsed; the file menu stays hidden for everyone
+    FileMenu->menuAction()->setVisible(false);
     look->menuAction()->setVisible(false);
     outer->setMenuBar(menu);
     connect(OpenAction, &QAction::triggered, this, &THelpForm::OpenExecute);

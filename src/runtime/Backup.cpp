@@ -1,8 +1,12 @@
 #include "Backup.h"
 #include "Database.h"
+#include "FormInfo.h"
+#include "MessageCatalogue.h"
+#include "Prompter.h"
 #include "ModuleCatalog.h"
 #include "SqliteExact.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -419,6 +423,29 @@ bool restoreDatabase(Database &db, const QString &file, const ModuleCatalog &cat
     QString reopenError;
     if (!db.open(&reopenError) && error)
         *error += reopenError;
+    return ok;
+}
+
+bool backupForUser(Database &db, const QString &userId)
+{
+    // a backup holds every figure of the factory: only for those who may make one
+    if (!hasRight(db, userId, QStringLiteral("Ctrl10"), &TFormPower::EditYN)) {
+        ShowMsg(Msg::NoRight);
+        return false;
+    }
+    const QString file = prompter().saveFileName(QStringLiteral("数据备份"), QStringLiteral("*.Bak"));
+    if (file.isEmpty())
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    bool ok = false;
+    try {
+        ok = backupDatabase(db, file, &error);
+    } catch (const DbError &e) {
+        error = e.message();
+    }
+    QApplication::restoreOverrideCursor();
+    ShowMsg(ok ? Msg::Done : Msg::Failed);
     return ok;
 }
 

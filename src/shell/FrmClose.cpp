@@ -1,12 +1,8 @@
 #include "FrmClose.h"
 #include "Backup.h"
 #include "Enter.h"
-#include "MessageCatalogue.h"
-#include "Prompter.h"
-#include "FormInfo.h"
 #include "PubClass.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -46,29 +42,8 @@ void TCloseForm::changeUser()
 
 void TCloseForm::backupFirst()
 {
-    // a backup holds every figure of the factory: only for those who may make one
-    if (!hasRight(m_pub.BaseDB(), m_pub.UserID, QStringLiteral("Ctrl10"), &TFormPower::EditYN)) {
-        ShowMsg(Msg::NoRight);
-        return;
-    }
-    const QString file = prompter().saveFileName(QStringLiteral("数据备份"), QStringLiteral("*.Bak"));
-    if (file.isEmpty())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString error;
-    bool ok = false;
-    try {
-        ok = backupDatabase(m_pub.BaseDB(), file, &error);
-    } catch (const DbError &e) {
-        error = e.message();
-    }
-    QApplication::restoreOverrideCursor();
-    if (ok) {
-        ShowMsg(Msg::Done);
+    if (backupForUser(m_pub.BaseDB(), m_pub.UserID))
         done(9);
-    } else {
-        ShowMsg(Msg::Failed);
-    }
 }
 
 } // namespace modista

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QMenu>
 #include <QFile>
 #include <QLabel>
 #include <QSqlQueryModel>
@@ -159,21 +160,26 @@ TEST_P(HelpFormTest, NotesOpenMarkedAndAreWrittenBack)
     EXPECT_EQ(h.RichEdit->toPlainText(), "注意事项 盘点前 [停止出入]");
 }
 
-TEST_P(HelpFormTest, NoteFolderFollowsUpdateIniThenTheShareFolder)
+TEST_P(HelpFormTest, NoteFolderFollowsUpdateIniThenTheLocalThenTheShareFolder)
 {
     struct Case {
         QString updateIni;  // empty: none
         QString shareFile;
+        bool localHelp;
         QString folder;
     };
     const QString home = scratch.home();
     const Case cases[] = {
-        {"", "", home + "Help/"},
-        {"", "/srv/modista", "/srv/modista/Help/"},
-        {"\\\\server\\share\\\r\nsecond line", "/srv/modista", "//server/share/Help/"},
+        {"", "", false, home + "Help/"},
+        {"", "/srv/modista", false, "/srv/modista/Help/"},
+        {"", "/srv/modista", true, home + "Help/"},
+        {"\\\\server\\share\\\r\nsecond line", "/srv/modista", true, "//server/share/Help/"},
     };
     for (const Case &c : cases) {
         QFile::remove(home + "Update.ini");
+        QDir(home + "Help").removeRecursively();
+        if (c.localHelp)
+            QDir().mkpath(home + "Help");
         if (!c.updateIni.isEmpty()) {
             QFile f(home + "Update.ini");
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -182,6 +188,17 @@ TEST_P(HelpFormTest, NoteFolderFollowsUpdateIniThenTheShareFolder)
         pub->Config.shareFile = c.shareFile;
         pub->ShareFolder = c.shareFile + "/";
         EXPECT_EQ(noteFolder(*pub), c.folder) << c.shareFile.toStdString();
+    }
+}
+
+// The file menu stays hidden, for administrators too.
+TEST_P(HelpFormTest, FileMenuStaysHidden)
+{
+    for (bool mayGrant : {false, true}) {
+        pub->MayGrant = mayGrant;
+        THelpForm h(*pub);
+        h.show();
+        EXPECT_FALSE(h.FileMenu->menuAction()->isVisible()) << mayGrant;
     }
 }
 

@@ -1,12 +1,13 @@
+#include "CairoPdf.h"
 #include "ReportBarcode.h"
 #include "ReportRenderer.h"
 
 #include <QCache>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace modista::report {
 
@@ -160,29 +161,13 @@ QImage pageImage(const ReportDocument &doc, int page, double dpi) {
 }
 
 bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error) {
-    const QSizeF mm = doc.pageSizeMm();
-    QPdfWriter writer(fileName);
-    writer.setCreator(QStringLiteral("Modista"));
-    writer.setTitle(doc.reportTemplate().title);
-    writer.setResolution(600);
-    const bool landscape = mm.width() > mm.height();
-    const QPageSize size(landscape ? mm.transposed() : mm, QPageSize::Millimeter);
-    writer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0)));
-    QPainter p;
-    if (!p.begin(&writer)) {
-        if (error) *error = QStringLiteral("无法写入文件：%1").arg(fileName);
-        return false;
-    }
-    for (int i = 0; i < doc.pageCount(); ++i) {
-        if (i > 0) writer.newPage();
-        paintPage(p, doc, i);
-    }
-    if (!p.end()) {
-        if (error) *error = QStringLiteral("无法写入文件：%1").arg(fileName);
-        return false;
-    }
-    return true;
+    QByteArray pdf;
+    QFile file(fileName);
+    const bool ok = paintCairoPdf(&pdf, doc.pageSizeMm(), doc.pageCount(), doc.reportTemplate().title,
+                                  [&](QPainter &p, int page) { paintPage(p, doc, page); })
+                    && file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.flush();
+    if (!ok && error) *error = QStringLiteral("无法写入文件：%1").arg(fileName);
+    return ok;
 }
 
 }  // namespace modista::report

@@ -1,4 +1,5 @@
 #include "warehouse/FrmStockJZ.h"
+#include "Backup.h"
 #include "MessageCatalogue.h"
 #include "Prompter.h"
 #include "PubClass.h"
@@ -131,6 +132,15 @@ TStockJZReForm::TStockJZReForm(ModuleHost &host, QWidget *parent) : TBaseCtrlFor
     addToolButton(act.FileDelete);
     bind(act.FileDelete, [this] { reverse(); });
     connect(ok, &QPushButton::clicked, act.FileDelete, &QAction::trigger);
+    bind(act.FileSave, [this] { backupFirst(); });
+}
+
+bool TStockJZReForm::backupFirst()
+{
+    if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok || !backupForUser(db(), pub().UserID))
+        return false;
+    close();
+    return true;
 }
 
 void TStockJZReForm::InitForm()

@@ -31,6 +31,8 @@ public:
     explicit TStockJZReForm(ModuleHost &host, QWidget *parent = nullptr);
     void InitForm() override;
     bool reverse();
+    // "保存": a backup before reversing, for those with the backup right
+    bool backupFirst();
 };
 
 // Empties the stock balances of one warehouse, or every balance at or below zero.

@@ -139,6 +139,8 @@ void TStockDocForm::NewDocument()
     TBFrmMulDataSetForm::NewDocument();
     if (MasterQuery && MasterQuery->rowCount() > 0 && cbStor->count() > 0)
         setMasterValue(QStringLiteral("Stor"), cbStor->itemText(0));
+    if (auto *sup = plMaster->findChild<QLineEdit *>(QStringLiteral("SupID")))
+        sup->setFocus();
 }
 
 void TStockDocForm::fillLine(int row, const QString &code)
@@ -236,6 +238,10 @@ bool TStockDocForm::CheckDocumentDate(const QDate &date)
 bool TStockDocForm::CheckBeforeSave()
 {
     if (!DetailQuery)
+        return false;
+    // a closed month is said before anything else is looked at
+    if (m_kind != StockDocKind::Check
+        && !CheckDocumentDate(QDate::fromString(headerText(QStringLiteral("SDate")).left(10), Qt::ISODate)))
         return false;
     int lines = 0;
     for (int row = 0; row < DetailQuery->rowCount(); ++row)

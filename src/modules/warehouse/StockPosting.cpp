@@ -6,6 +6,10 @@
 #include "ProcedureRegistry.h"
 #include "PubClass.h"
 
+#include <QMap>
+#include <QSqlQuery>
+#include <algorithm>
+
 namespace modista {
 
 namespace {
@@ -23,36 +27,9 @@ DocTables tablesOf(StockDocKind k)
     }
 }
 
-// Amounts are added in SQL rounded to their four places: on SQLite the sum
-// of two REALs may miss the decimal by a binary tail, which would pile up
-// balance after balance; on PostgreSQL the rounding changes nothing.
-const QString kBalanceAfterUpsert = QStringLiteral("ROUND(StockNumMate.Qty + excluded.Qty, 4)");
-
-// The balance's price after an upsert into StockNumMate: with `blend` the
-// moving average takes in the incoming quantity at its price, as goods-in
-// does; otherwise the average stays. The "* 1.0" keeps SQLite from dividing
-// whole numbers as integers.
-QString averageAfterUpsert(bool blend)
+const char *kindCode(StockDocKind k)
 {
-    return blend ? QStringLiteral("CASE WHEN StockNumMate.Qty + excluded.Qty <> 0 THEN "
-                                  "ROUND((StockNumMate.Qty * StockNumMate.Price_Avg + excluded.Qty * "
-                                  "excluded.Price_Avg) * 1.0 / (StockNumMate.Qty + excluded.Qty), 4) "
-                                  "ELSE StockNumMate.Price_Avg END")
-                 : QStringLiteral("StockNumMate.Price_Avg");
-}
-
-// Adds sign × the document's quantities per material, the average as
-// averageAfterUpsert says.
-void moveStock(Database &db, const char *lineTable, const QString &sno, const QString &stor, int sign, bool blend)
-{
-    const QString price = averageAfterUpsert(blend);
-    db.exec(QStringLiteral("INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg) "
-                           "SELECT ?, MateID, %1 * SUM(Qty), CASE WHEN SUM(Qty) <> 0 THEN ROUND(SUM(Qty * Price) * 1.0 / SUM(Qty), 4) "
-                           "ELSE MAX(Price) END FROM %2 WHERE SNO = ? GROUP BY MateID "
-                           "ON CONFLICT (Stor, MateID) DO UPDATE SET Price_Avg = %3, Qty = %4")
-                .arg(sign)
-                .arg(QString::fromLatin1(lineTable), price, kBalanceAfterUpsert),
-            {stor.trimmed(), sno});
+    return k == StockDocKind::In ? "In" : "Out";
 }
 
 QString headerStor(Database &db, const char *header, const QString &sno)
@@ -62,26 +39,176 @@ QString headerStor(Database &db, const char *header, const QString &sno)
         .trimmed();
 }
 
+bool isFresh(const StockBalance &b)
+{
+    return b.qty.isZero() && b.value.isZero() && b.average.isZero();
+}
+
+using Balances = QMap<QString, StockBalance>;
+
+// Locks the warehouse's balances of the materials `mates` selects, creating
+// empty ones, and reads them: two saves on one material wait for each other
+// instead of overwriting each other's result.
+Balances lockBalances(Database &db, const QString &stor, const QString &mates, const QVariantList &params)
+{
+    db.exec(QStringLiteral("INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg, fMoney) "
+                           "SELECT ?, m.MateID, 0, 0, 0 FROM (%1) m WHERE m.MateID IS NOT NULL GROUP BY m.MateID "
+                           "ORDER BY m.MateID ON CONFLICT (Stor, MateID) DO UPDATE SET Qty = StockNumMate.Qty")
+                .arg(mates),
+            QVariantList{stor} + params);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT MateID, Qty, fMoney, Price_Avg FROM StockNumMate WHERE Stor = ? "
+                                         "AND MateID IN (SELECT m.MateID FROM (%1) m)")
+                              .arg(mates),
+                          QVariantList{stor} + params);
+    Balances out;
+    while (q.next())
+        out.insert(q.value(0).toString(), {Money::fromVariant(q.value(1)), Money::fromVariant(q.value(2)),
+                                           Money::fromVariant(q.value(3))});
+    return out;
+}
+
+void writeBalances(Database &db, const QString &stor, const Balances &balances)
+{
+    for (auto it = balances.cbegin(); it != balances.cend(); ++it) {
+        QSqlQuery &u = db.prepared(QStringLiteral("UPDATE StockNumMate SET Qty = ?, fMoney = ?, Price_Avg = ? "
+                                                  "WHERE Stor = ? AND MateID = ?"));
+        db.run(u, {it->qty.toSql(), it->value.toSql(), it->average.toSql(), stor, it.key()});
+    }
+}
+
+// Posts a goods-in or goods-out note line by line and records per material
+// what it moved.
+void postDocument(Database &db, StockDocKind kind, const QString &sno, const QString &stor)
+{
+    const QString lines = QString::fromLatin1(tablesOf(kind).lines);
+    Balances b = lockBalances(db, stor, QStringLiteral("SELECT MateID FROM %1 WHERE SNO = ?").arg(lines), {sno});
+    const Balances before = b;
+    QSqlQuery l = db.exec(QStringLiteral("SELECT MateID, Qty, Price FROM %1 WHERE SNO = ? AND MateID IS NOT NULL "
+                                         "ORDER BY LineID").arg(lines),
+                          {sno});
+    while (l.next()) {
+        StockBalance &v = b[l.value(0).toString()];
+        const Money qty = Money::fromVariant(l.value(1)), price = Money::fromVariant(l.value(2));
+        v = kind == StockDocKind::In ? receiveStock(v, qty, price) : issueStock(v, qty, price);
+    }
+    writeBalances(db, stor, b);
+    for (auto it = b.cbegin(); it != b.cend(); ++it) {
+        const StockBalance was = before.value(it.key());
+        QSqlQuery &r = db.prepared(QStringLiteral(
+            "INSERT INTO StockNumMove (DocKind, SNO, Stor, MateID, Qty, fMoney) VALUES (?, ?, ?, ?, ?, ?) "
+            "ON CONFLICT (DocKind, SNO, Stor, MateID) DO UPDATE SET Qty = ROUND(StockNumMove.Qty + excluded.Qty, 4), "
+            "fMoney = ROUND(StockNumMove.fMoney + excluded.fMoney, 4)"));
+        db.run(r, {QString::fromLatin1(kindCode(kind)), sno, stor, it.key(), (it->qty - was.qty).toSql(),
+                   (it->value - was.value).toSql()});
+    }
+}
+
+// Takes back what posting the note moved. A note posted before the moves
+// were recorded goes back at its lines' prices.
+void takeBackDocument(Database &db, StockDocKind kind, const QString &sno, const QString &fallbackStor)
+{
+    const QString code = QString::fromLatin1(kindCode(kind));
+    const QString lines = QString::fromLatin1(tablesOf(kind).lines);
+    QMap<QString, Balances> moved; // per warehouse
+    QString mates = QStringLiteral("SELECT MateID FROM StockNumMove WHERE DocKind = ? AND SNO = ? AND Stor = ?");
+    QSqlQuery r = db.exec(QStringLiteral("SELECT Stor, MateID, Qty, fMoney FROM StockNumMove WHERE DocKind = ? AND SNO = ?"),
+                          {code, sno});
+    while (r.next())
+        moved[r.value(0).toString()].insert(r.value(1).toString(),
+                                            {Money::fromVariant(r.value(2)), Money::fromVariant(r.value(3)), {}});
+    const bool recorded = !moved.isEmpty();
+    if (!recorded) {
+        mates = QStringLiteral("SELECT MateID FROM %1 WHERE SNO = ?").arg(lines);
+        QSqlQuery l = db.exec(QStringLiteral("SELECT MateID, Qty, Price FROM %1 WHERE SNO = ? AND MateID IS NOT NULL")
+                                  .arg(lines),
+                              {sno});
+        while (l.next()) {
+            StockBalance &m = moved[fallbackStor][l.value(0).toString()];
+            const Money qty = Money::fromVariant(l.value(1));
+            const Money signedQty = kind == StockDocKind::In ? qty : -qty;
+            m.qty += signedQty;
+            m.value += signedQty * Money::fromVariant(l.value(2));
+        }
+    }
+    for (auto w = moved.cbegin(); w != moved.cend(); ++w) {
+        const Balances b = lockBalances(db, w.key(), mates, recorded ? QVariantList{code, sno, w.key()} : QVariantList{sno});
+        Balances after;
+        for (auto it = w->cbegin(); it != w->cend(); ++it)
+            after.insert(it.key(), takeBackStock(b.value(it.key()), *it));
+        writeBalances(db, w.key(), after);
+    }
+    db.exec(QStringLiteral("DELETE FROM StockNumMove WHERE DocKind = ? AND SNO = ?"), {code, sno});
+}
+
 } // namespace
+
+StockBalance receiveStock(const StockBalance &b, Money qty, Money price)
+{
+    StockBalance r{b.qty + qty, {}, price};
+    if (b.qty < Money()) {
+        r.value = r.qty * price;
+        return r;
+    }
+    r.value = b.value + qty * price;
+    if (r.qty > Money() && r.value > Money()) {
+        const Money from = isFresh(b) ? price : b.average;
+        r.average = std::clamp(r.value / r.qty, std::min(from, price), std::max(from, price));
+    }
+    return r;
+}
+
+StockBalance issueStock(const StockBalance &b, Money qty, Money price)
+{
+    StockBalance r{b.qty - qty, {}, isFresh(b) ? price : b.average};
+    r.value = r.qty * r.average;
+    return r;
+}
+
+StockBalance countStock(const StockBalance &b, Money qty, Money price)
+{
+    StockBalance r{qty, {}, isFresh(b) ? price : b.average};
+    r.value = r.qty * r.average;
+    return r;
+}
+
+StockBalance takeBackStock(const StockBalance &b, const StockBalance &moved)
+{
+    StockBalance r{b.qty - moved.qty, b.value - moved.value, b.average};
+    if (!r.qty.isZero() && !r.value.isZero() && (r.qty > Money()) == (r.value > Money()))
+        r.average = r.value / r.qty;
+    return r;
+}
 
 void postGoodsIn(Database &db, const QString &sno, const QString &stor, int sign)
 {
-    moveStock(db, "StockMateInDtl", sno, stor, sign, true);
+    if (sign > 0)
+        postDocument(db, StockDocKind::In, sno, stor.trimmed());
+    else
+        takeBackDocument(db, StockDocKind::In, sno, stor.trimmed());
 }
 
 void postGoodsOut(Database &db, const QString &sno, const QString &stor, int sign)
 {
-    moveStock(db, "StockMateOutDtl", sno, stor, -sign, false);
+    if (sign > 0)
+        postDocument(db, StockDocKind::Out, sno, stor.trimmed());
+    else
+        takeBackDocument(db, StockDocKind::Out, sno, stor.trimmed());
 }
 
 void postStockTake(Database &db, const QString &sno, const QString &stor)
 {
     // the counted quantity becomes the balance; a material counted on two
     // lines counts once with both quantities
-    db.exec(QStringLiteral("INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg) "
-                           "SELECT ?, MateID, SUM(Qty_Check), MAX(Price) FROM StockMateCheckDtl WHERE SNO = ? "
-                           "GROUP BY MateID ON CONFLICT (Stor, MateID) DO UPDATE SET Qty = excluded.Qty"),
-            {stor.trimmed(), sno});
+    const QString s = stor.trimmed();
+    Balances b = lockBalances(db, s, QStringLiteral("SELECT MateID FROM StockMateCheckDtl WHERE SNO = ?"), {sno});
+    QSqlQuery l = db.exec(QStringLiteral("SELECT MateID, SUM(Qty_Check), MAX(Price) FROM StockMateCheckDtl "
+                                         "WHERE SNO = ? AND MateID IS NOT NULL GROUP BY MateID"),
+                          {sno});
+    while (l.next()) {
+        StockBalance &v = b[l.value(0).toString()];
+        v = countStock(v, Money::fromVariant(l.value(1)), Money::fromVariant(l.value(2)));
+    }
+    writeBalances(db, s, b);
 }
 
 void StockWriter::takeBack(Database &db, const QString &sno)
@@ -279,29 +406,24 @@ void registerWarehouseProcedures(ProcedureRegistry &reg)
     reg.add(QStringLiteral("pStock008"), pStock008);
     reg.add(QStringLiteral("pStock0082"), pStock0082);
     // the per-line stock procedures, for callers that post one line at a time
-    auto line = [](int sign, bool blend) {
-        return [sign, blend](Database &db, const ProcArgs &a) {
+    using Change = StockBalance (*)(const StockBalance &, Money, Money);
+    auto line = [](Change change) {
+        return [change](Database &db, const ProcArgs &a) {
             const Money qty = Money::fromVariant(a.value(QStringLiteral("@Qty"))),
                         price = Money::fromVariant(a.value(QStringLiteral("@Price")));
-            const QString blendSql = averageAfterUpsert(blend);
-            db.exec(QStringLiteral("INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg) VALUES (?, ?, ?, ?) "
-                                   "ON CONFLICT (Stor, MateID) DO UPDATE SET Price_Avg = %1, Qty = %2")
-                        .arg(blendSql, kBalanceAfterUpsert),
-                    {a.value(QStringLiteral("@Stor")).toString().trimmed(),
-                     a.value(QStringLiteral("@MateID")).toString().trimmed(), (sign > 0 ? qty : -qty).toSql(),
-                     price.toSql()});
+            const QString stor = a.value(QStringLiteral("@Stor")).toString().trimmed();
+            Balances b = lockBalances(db, stor, QStringLiteral("SELECT CAST(? AS VARCHAR(30)) AS MateID"),
+                                      {a.value(QStringLiteral("@MateID")).toString().trimmed()});
+            for (StockBalance &v : b)
+                v = change(v, qty, price);
+            writeBalances(db, stor, b);
         };
     };
-    reg.add(QStringLiteral("pStorMate_Add"), line(1, true));
-    reg.add(QStringLiteral("pStorMate_Reduce"), line(-1, false));
-    reg.add(QStringLiteral("pStorMate_ReAdd"), line(1, false));
-    reg.add(QStringLiteral("pStorMate_Check"), [](Database &db, const ProcArgs &a) {
-        db.exec(QStringLiteral("INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg) VALUES (?, ?, ?, ?) "
-                               "ON CONFLICT (Stor, MateID) DO UPDATE SET Qty = excluded.Qty"),
-                {a.value(QStringLiteral("@Stor")).toString().trimmed(), a.value(QStringLiteral("@MateID")).toString().trimmed(),
-                 Money::fromVariant(a.value(QStringLiteral("@Qty"))).toSql(),
-                 Money::fromVariant(a.value(QStringLiteral("@Price"))).toSql()});
-    });
+    reg.add(QStringLiteral("pStorMate_Add"), line(receiveStock));
+    reg.add(QStringLiteral("pStorMate_Reduce"), line(issueStock));
+    reg.add(QStringLiteral("pStorMate_ReAdd"),
+            line([](const StockBalance &b, Money qty, Money price) { return issueStock(b, -qty, price); }));
+    reg.add(QStringLiteral("pStorMate_Check"), line(countStock));
 }
 
 } // namespace modista

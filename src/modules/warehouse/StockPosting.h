@@ -1,5 +1,6 @@
 #pragma once
 #include "DocumentEngine.h"
+#include "Money.h"
 
 #include <QDate>
 #include <QString>
@@ -16,9 +17,30 @@ void registerWarehouseProcedures(ProcedureRegistry &reg);
 
 enum class StockDocKind { In, Out, Check };
 
-// Stock balance changes of all lines of one saved document, set-based: the
-// same effect as the per-line procedures called in line order, in one
-// statement. sign +1 posts, -1 takes back.
+// One warehouse's stock of one material. The value is kept beside the
+// quantity so that a movement taken back leaves exactly what was there.
+struct StockBalance {
+    Money qty, value, average;
+    bool operator==(const StockBalance &) const = default;
+};
+
+// Goods in: onto a negative balance the goods take their own price (the
+// shortage was already valued at the old average); otherwise the values add
+// up and the average is their blend, held between the old average and the
+// price so that a value left at quantity 0 cannot make it absurd.
+StockBalance receiveStock(const StockBalance &b, Money qty, Money price);
+// Goods out: what remains stays valued at the average; at 0 nothing is left.
+// A balance without an average yet takes `price`.
+StockBalance issueStock(const StockBalance &b, Money qty, Money price);
+// Stock-take: the counted quantity at the average.
+StockBalance countStock(const StockBalance &b, Money qty, Money price);
+// Takes back what a posting moved (`moved` = after - before), exactly; the
+// average follows the remaining value where quantity and value agree in sign.
+StockBalance takeBackStock(const StockBalance &b, const StockBalance &moved);
+
+// Stock balance changes of all lines of one saved document, as the per-line
+// procedures in line order. sign +1 posts and records per material what it
+// moved; -1 takes that record back.
 void postGoodsIn(Database &db, const QString &sno, const QString &stor, int sign);
 void postGoodsOut(Database &db, const QString &sno, const QString &stor, int sign);
 void postStockTake(Database &db, const QString &sno, const QString &stor);

@@ -172,6 +172,31 @@ ModuleDef warehouse::schema()
                        "ROUND(d.Qty_Check - d.Qty_KC, 4) AS Qty FROM StockMateCheckDtl d "
                        "JOIN StockMateCheck h ON h.SNO = d.SNO LEFT JOIN Materials m ON m.MateID = d.MateID"),
     });
+    // The stock value beside the quantity, and what each note moved, so that
+    // taking a note back is the exact inverse of posting it. Averages that
+    // no moving average can reach (below zero, above every price received)
+    // come from the latest goods-in price before the value is derived.
+    const QString received = QStringLiteral("FROM StockMateInDtl d JOIN StockMateIn h ON h.SNO = d.SNO WHERE "
+                                            "TRIM(h.Stor) = StockNumMate.Stor AND TRIM(d.MateID) = StockNumMate.MateID");
+    const QString moves = QStringLiteral(
+        "INSERT INTO StockNumMove (DocKind, SNO, Stor, MateID, Qty, fMoney) SELECT '%1', d.SNO, COALESCE(TRIM(h.Stor), ''), "
+        "TRIM(d.MateID), %2COALESCE(SUM(d.Qty), 0), %2COALESCE(SUM(ROUND(d.Qty * d.Price, 4)), 0) FROM %3 d "
+        "JOIN %4 h ON h.SNO = d.SNO WHERE d.MateID IS NOT NULL GROUP BY d.SNO, COALESCE(TRIM(h.Stor), ''), TRIM(d.MateID)");
+    m.migrations << Migration::statements(4, {
+        QStringLiteral("ALTER TABLE StockNumMate ADD COLUMN fMoney {MONEY} NOT NULL DEFAULT 0"),
+        QStringLiteral("UPDATE StockNumMate SET Price_Avg = COALESCE((SELECT d.Price %1 ORDER BY h.SDate DESC, "
+                       "d.SNO DESC, d.LineID DESC LIMIT 1), 0) WHERE Price_Avg < 0 OR Price_Avg > (SELECT MAX(d.Price) %1)")
+            .arg(received),
+        QStringLiteral("UPDATE StockNumMate SET fMoney = ROUND(Qty * Price_Avg, 4)"),
+        QStringLiteral("CREATE TABLE StockNumMove (DocKind VARCHAR(4) NOT NULL, SNO VARCHAR(30) NOT NULL, "
+                       "Stor VARCHAR(20) NOT NULL, MateID VARCHAR(30) NOT NULL, Qty {MONEY} NOT NULL DEFAULT 0, "
+                       "fMoney {MONEY} NOT NULL DEFAULT 0, PRIMARY KEY (DocKind, SNO, Stor, MateID))"),
+        moves.arg(QStringLiteral("In"), QString(), QStringLiteral("StockMateInDtl"), QStringLiteral("StockMateIn")),
+        moves.arg(QStringLiteral("Out"), QStringLiteral("-"), QStringLiteral("StockMateOutDtl"), QStringLiteral("StockMateOut")),
+        QStringLiteral("DROP VIEW vStockNum"),
+        QStringLiteral("CREATE VIEW vStockNum AS SELECT s.Stor, s.MateID, m.MateName, m.GuiGe, m.Unit, m.ClassName, "
+                       "s.Qty, s.Price_Avg, s.fMoney FROM StockNumMate s LEFT JOIN Materials m ON m.MateID = s.MateID"),
+    });
     declareForms(m);
     m.workTables << QStringLiteral("StockMateIn") << QStringLiteral("StockMateInDtl") << QStringLiteral("StockMateOut")
                  << QStringLiteral("StockMateOutDtl") << QStringLiteral("StockMateCheck")

@@ -1,3 +1,5 @@
+#include "PdfText.h"
+#include "PlainListTemplate.h"
 #include "ReportBarcode.h"
 #include "ReportRenderer.h"
 #include "SampleTemplates.h"
@@ -5,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -90,6 +93,73 @@ TEST(ReportOutput, PdfHasEveryPageWithTheFonts) {
 
     EXPECT_FALSE(writePdf(doc, dir.filePath("missing/dir/x.pdf"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("无法写入文件")));
+}
+
+// The text layer reads back as drawn: Chinese (no look-alike radicals), codes
+// mixing letters and digits, numbers; a 1,000-line list page by page.
+TEST(ReportOutput, PdfTextReadsBackAsDrawn) {
+    QTemporaryDir dir;
+    const TableDataSource lines = samples::deliveryLines(1000);
+    auto col = [](const char *f, const char *t, double w, bool total = false, const char *fmt = "") {
+        return PlainListColumn{f, QString::fromUtf8(t), w, total, fmt, false};
+    };
+    PlainListOptions opt;
+    opt.pageTotals = true;
+    ReportTemplate list = makePlainListTemplate({col("StyleID", "款号", 25), col("StyleName", "品名", 50), col("Color", "颜色", 20),
+                                                 col("Size", "尺码", 15), col("Qty", "数量", 20, true, "#,##0"),
+                                                 col("fMoney", "金额", 30, true, "#,##0.00")},
+                                                opt);
+    list.setVariables({"PrintTitle", "Writer"}, {"入仓门页明细 RK-261102001", "张丽"});
+    const ReportDocument doc = renderReport(list, {{kMasterSource, &lines}});
+    ASSERT_GT(doc.pageCount(), 20);
+    const QString path = dir.filePath("list.pdf");
+    QString error;
+    ASSERT_TRUE(writePdf(doc, path, &error)) << error.toStdString();
+    const QStringList read = modista::test::pdfPageTexts(path), drawn = modista::test::drawnPageTexts(doc);
+    ASSERT_EQ(read.size(), drawn.size());
+    int wrong = 0;
+    for (int i = 0; i < drawn.size(); ++i)
+        if (read[i] != drawn[i] && wrong++ == 0)
+            ADD_FAILURE() << "page " << i + 1 << " reads " << read[i].toStdString() << "\ndrew " << drawn[i].toStdString();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(read[0].contains(QStringLiteral("入仓门页明细RK-261102001")));
+}
+
+namespace {
+
+// The Code 128 contents zbarimg reads from a picture.
+QStringList code128In(const QString &png) {
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("-Sdisable"), QStringLiteral("-Scode128.enable"), png});
+    p.waitForFinished(120000);
+    QStringList codes;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QChar(u'\n'), Qt::SkipEmptyParts))
+        if (line.startsWith(QStringLiteral("CODE-128:"))) codes << line.mid(9);
+    codes.sort();
+    return codes;
+}
+
+}  // namespace
+
+// Every bundle ticket's barcode decodes from the sample pictures, and from
+// the picture in docs/.
+TEST(ReportOutput, SamplePicturesDecodeEveryBarcode) {
+    QTemporaryDir dir;
+    ReportTemplate tickets = samples::bundleTickets();
+    tickets.setVariable("CutNo", "CJ2405");
+    const TableDataSource bundles = samples::bundles(30);
+    const ReportDocument doc = renderReport(tickets, {{kMasterSource, &bundles}});
+    QStringList read, want;
+    for (int page = 0; page < doc.pageCount(); ++page) {
+        const QString png = dir.filePath(QStringLiteral("tickets%1.png").arg(page));
+        ASSERT_TRUE(samples::picture(doc, page).save(png));
+        read += code128In(png);
+    }
+    read.sort();
+    for (int i = 1; i <= 30; ++i) want << QStringLiteral("CJ2405-%1").arg(i, 4, 10, QChar(u'0'));
+    EXPECT_EQ(read.join(' ').toStdString(), want.join(' ').toStdString());
+    EXPECT_EQ(code128In(QStringLiteral(MODISTA_DOCS_DIR "/report-bundle-tickets.png")).join(' ').toStdString(),
+              want.mid(0, 18).join(' ').toStdString());
 }
 
 TEST(ReportOutput, CsvQuotesWhatNeedsIt) {

@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace modista;
@@ -87,7 +89,7 @@ TEST_P(ClosingFormsTest, MenusOfEveryFormWithWhatTheWindowBindsEnabled)
         {"closing", [&] { return std::unique_ptr<TBaseForm>(open<TStockJZForm>()); },
          {files("保存+"), edit, find, adm("删除"), help}},
         {"reversal", [&] { return std::unique_ptr<TBaseForm>(open<TStockJZReForm>()); },
-         {files("保存"), edit, find, adm("删除+"), help}},
+         {files("保存+"), edit, find, adm("删除+"), help}},
         {"clearing", [&] { return std::unique_ptr<TBaseForm>(open<TStockClearForm>()); },
          {files("保存"), edit, find, adm("删除+"), help}},
     };
@@ -175,6 +177,34 @@ TEST_P(ClosingFormsTest, OperationsAskTheServerForTheRight)
     EXPECT_EQ(count("select count(*) from StockNumMate"), 2);
     EXPECT_EQ(count("select count(*) from StockMateJZSNO"), 0);
     EXPECT_TRUE(log().isEmpty());
+}
+
+// "保存" on the reversal writes a backup first: after message 20, for users
+// with the backup right, then the window closes.
+TEST_P(ClosingFormsTest, ReversalSavesABackupFirst)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("before-reversal.Bak");
+    auto reversal = shown<TStockJZReForm>();
+    prompts.answers = {Prompter::Cancel};
+    prompts.fileNames = {file};
+    reversal->act.FileSave->trigger();
+    EXPECT_FALSE(QFile::exists(file)) << "declined";
+    EXPECT_TRUE(reversal->isVisible());
+
+    db().exec("update QX set EditYN = 0 where UserID = 'admin' and FormID = 'Ctrl10'");
+    prompts.answers = {Prompter::Ok};
+    reversal->act.FileSave->trigger();
+    EXPECT_EQ(prompts.lastText(), "很抱歉，你并没有操作此功能的权限。");
+    EXPECT_FALSE(QFile::exists(file));
+
+    db().exec("update QX set EditYN = 1 where UserID = 'admin' and FormID = 'Ctrl10'");
+    prompts.answers = {Prompter::Ok};
+    reversal->act.FileSave->trigger();
+    EXPECT_EQ(prompts.lastText(), "执行成功。");
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(reversal->isVisible());
+    EXPECT_EQ(count("select count(*) from StockMateJZSNO"), 0) << "nothing reversed";
 }
 
 MODISTA_ON_EACH_BACKEND(ClosingFormsTest);

@@ -4,6 +4,7 @@
 #include "warehouse/FrmMaterials.h"
 #include "warehouse/FrmStockJZ.h"
 #include "warehouse/FrmStockQry.h"
+#include "PdfText.h"
 #include "PickList.h"
 #include "warehouse/FrmSuplyer.h"
 #include "LazyQueryModel.h"
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSqlTableModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -485,6 +487,13 @@ TEST_P(WarehouseQueryTest, GoodsInPrintoutCarriesHeaderLinesAndTotals)
     EXPECT_EQ(doc.texts(0, "S_Qty"), QStringList{"114"});
     EXPECT_EQ(doc.texts(0, "S_fMoney"), QStringList{"65.00"});
     EXPECT_EQ(doc.texts(0, "PageNo"), QStringList{"第 1 页 / 共 1 页"});
+    // the PDF's text layer reads back as printed
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(report::writePdf(doc, dir.filePath("in.pdf"), &error)) << error.toStdString();
+    const QStringList read = pdfPageTexts(dir.filePath("in.pdf"));
+    EXPECT_EQ(read, drawnPageTexts(doc));
+    EXPECT_TRUE(read.value(0).contains("入仓单") && read.value(0).contains("单号：" + sno)) << read.value(0).toStdString();
 
     auto take = open<TStockCheckForm>();
     saveStockNote(*take, "A仓", "2026-03-03", "", {{"M1", 9, 0}});

@@ -7,12 +7,14 @@
 #include "PickList.h"
 #include "warehouse/StockDocForm.h"
 #include "warehouse/StockPosting.h"
+#include "warehouse/WarehouseSchema.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QThread>
 #include <atomic>
@@ -123,6 +125,136 @@ TEST_P(WarehouseTest, BalancesAfterManyPostingsReachExactlyZero)
     EXPECT_TRUE(balance("B仓").isZero());
 }
 
+// Moving average through zero, below zero and back above, posted note by
+// note: after each step the quantity, the stock value and the average.
+// 'I' and 'O' post a new goods-in or goods-out note (goods out at the
+// average, as the form fills it), 'B' takes a note back as a re-save or a
+// deletion does, 'P' posts it again unchanged.
+TEST_P(WarehouseTest, StockValueAndAverageThroughZeroAndBelow)
+{
+    struct Step {
+        char op;
+        const char *sno, *qty, *price;
+        const char *wantQty, *wantValue, *wantAvg;
+    };
+    const std::vector<std::vector<Step>> sequences{
+        // re-saving the second goods-in after a goods-out to zero
+        {{'I', "A", "10", "5", "10", "50", "5"},
+         {'I', "B", "10", "7", "20", "120", "6"},
+         {'O', "C", "10", "", "10", "60", "6"},
+         {'B', "B", "", "", "0", "-10", "6"},
+         {'P', "B", "", "", "10", "60", "6"}},
+        // goods in onto a shortage take their own price
+        {{'I', "A", "100", "5", "100", "500", "5"},
+         {'O', "B", "200", "", "-100", "-500", "5"},
+         {'I', "C", "100.01", "6", "0.01", "0.06", "6"},
+         {'O', "D", "200", "", "-199.99", "-1199.94", "6"},
+         {'I', "E", "200", "6", "0.01", "0.06", "6"},
+         {'O', "F", "300", "", "-299.99", "-1799.94", "6"},
+         {'I', "G", "300", "6", "0.01", "0.06", "6"},
+         {'B', "G", "", "", "-299.99", "-1799.94", "6"},
+         {'B', "C", "", "", "-400", "-2300", "5.75"},
+         {'P', "C", "", "", "-299.99", "-1799.94", "6"}},
+        // taken back and posted again in other orders
+        {{'I', "A", "10", "5", "10", "50", "5"},
+         {'O', "X", "10", "", "0", "0", "5"},
+         {'O', "Y", "4", "", "-4", "-20", "5"},
+         {'I', "B", "10", "8", "6", "48", "8"},
+         {'B', "B", "", "", "-4", "-20", "5"},
+         {'P', "B", "", "", "6", "48", "8"},
+         {'B', "Y", "", "", "10", "68", "6.8"},
+         {'P', "Y", "", "", "6", "40.8", "6.8"},
+         {'B', "A", "", "", "-4", "-9.2", "2.3"},
+         {'P', "A", "", "", "6", "30", "5"}},
+        // thirds: the value goes to zero with the quantity
+        {{'I', "A", "1", "1", "1", "1", "1"},
+         {'I', "B", "2", "2", "3", "5", "1.6667"},
+         {'O', "C", "3", "", "0", "0", "1.6667"},
+         {'B', "C", "", "", "3", "5", "1.6667"},
+         {'P', "C", "", "", "0", "0", "1.6667"},
+         {'I', "D", "0.03", "2", "0.03", "0.06", "2"}},
+    };
+    for (size_t s = 0; s < sequences.size(); ++s) {
+        const QString mate = QString("V%1").arg(s);
+        QHash<QString, bool> isIn;
+        for (const Step &st : sequences[s]) {
+            const QString sno = mate + st.sno;
+            if (st.op == 'I' || st.op == 'O') {
+                isIn[sno] = st.op == 'I';
+                const QString price = isIn[sno] ? QString(st.price)
+                                                : db().scalar("select Price_Avg from StockNumMate where Stor='A仓' and MateID=?",
+                                                              {mate}).toString();
+                db().exec(QString("insert into %1 (SNO, Stor) values (?, 'A仓')").arg(isIn[sno] ? "StockMateIn" : "StockMateOut"),
+                          {sno});
+                db().exec(QString("insert into %1 (SNO, LineID, MateID, Qty, Price) values (?, 1, ?, ?, ?)")
+                              .arg(isIn[sno] ? "StockMateInDtl" : "StockMateOutDtl"),
+                          {sno, mate, st.qty, price.isEmpty() ? "0" : price});
+            }
+            const int sign = st.op == 'B' ? -1 : 1;
+            runTransaction(db(), [&] {
+                if (isIn[sno])
+                    postGoodsIn(db(), sno, "A仓", sign);
+                else
+                    postGoodsOut(db(), sno, "A仓", sign);
+            });
+            QSqlQuery q = db().exec("select Qty, fMoney, Price_Avg from vStockNum where Stor='A仓' and MateID=?", {mate});
+            ASSERT_TRUE(q.next());
+            const auto text = [&](int i) { return Money::fromVariant(q.value(i)).toString(4); };
+            const auto want = [](const char *v) { return Money::parse(v).toString(4); };
+            EXPECT_EQ(QStringList({text(0), text(1), text(2)}), QStringList({want(st.wantQty), want(st.wantValue), want(st.wantAvg)}))
+                << "sequence " << s << " step " << st.op << " " << st.sno;
+        }
+    }
+    // the per-line procedures follow the same rules
+    const auto call = [&](const char *proc, const char *qty, const char *price) {
+        pub->procedures().call(db(), proc, {{"@Stor", "B仓"}, {"@MateID", "M1"}, {"@Qty", qty}, {"@Price", price}});
+    };
+    call("pStorMate_Add", "100", "5");
+    call("pStorMate_Reduce", "200", "5");
+    call("pStorMate_Add", "100.01", "6");
+    EXPECT_EQ(stock("B仓", "M1"), qMakePair(0.01, 6.0));
+    EXPECT_EQ(db().scalar("select fMoney from StockNumMate where Stor='B仓' and MateID='M1'").toDouble(), 0.06);
+}
+
+// Balances and notes saved before the value was kept: the upgrade values the
+// balances at their average (one no moving average reaches taken from the
+// latest goods-in) and records what each saved note moved, so taking it back
+// afterwards restores the balance.
+TEST_P(WarehouseTest, UpgradeValuesExistingBalancesAndNotes)
+{
+    for (const char *sql : {"DROP VIEW vStockNum", "DROP TABLE StockNumMove", "ALTER TABLE StockNumMate DROP COLUMN fMoney",
+                            "CREATE VIEW vStockNum AS SELECT Stor, MateID, Qty, Price_Avg FROM StockNumMate"})
+        db().exec(sql);
+    db().exec("insert into StockMateIn (SNO, SDate, Stor) values ('R1', '2026-03-01', 'A仓 '), ('R2', '2026-03-02', 'B仓')");
+    db().exec("insert into StockMateInDtl (SNO, LineID, MateID, Qty, Price) values "
+              "('R1', 1, 'M1', 10, 5), ('R1', 2, 'M1 ', 10, 7), ('R2', 1, 'M2', 3, 4)");
+    db().exec("insert into StockMateOut (SNO, SDate, Stor) values ('C1', '2026-03-03', 'A仓')");
+    db().exec("insert into StockMateOutDtl (SNO, LineID, MateID, Qty, Price) values ('C1', 1, 'M1', 5, 6)");
+    db().exec("insert into StockNumMate (Stor, MateID, Qty, Price_Avg) values ('A仓', 'M1', 15, 6), "
+              "('B仓', 'M2', 3, -199989994)");
+    const ModuleDef m = warehouse::schema();
+    const auto v4 = std::find_if(m.migrations.begin(), m.migrations.end(), [](const Migration &x) { return x.version == 4; });
+    ASSERT_NE(v4, m.migrations.end());
+    runTransaction(db(), [&] { v4->apply(db()); });
+
+    const auto row = [&](const char *sql, const QVariantList &args) {
+        QSqlQuery q = db().exec(sql, args);
+        QStringList out;
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                out << Money::fromVariant(q.value(i)).toString(4);
+        return out;
+    };
+    const char *balance = "select Qty, fMoney, Price_Avg from vStockNum where Stor = ? and MateID = ?";
+    EXPECT_EQ(row(balance, {"A仓", "M1"}), QStringList({"15.0000", "90.0000", "6.0000"}));
+    EXPECT_EQ(row(balance, {"B仓", "M2"}), QStringList({"3.0000", "12.0000", "4.0000"}));
+    const char *moved = "select Qty, fMoney from StockNumMove where DocKind = ? and SNO = ? and Stor = ? and MateID = ?";
+    EXPECT_EQ(row(moved, {"In", "R1", "A仓", "M1"}), QStringList({"20.0000", "120.0000"}));
+    EXPECT_EQ(row(moved, {"Out", "C1", "A仓", "M1"}), QStringList({"-5.0000", "-30.0000"}));
+    runTransaction(db(), [&] { postGoodsOut(db(), "C1", "A仓", -1); });
+    EXPECT_EQ(row(balance, {"A仓", "M1"}), QStringList({"20.0000", "120.0000", "6.0000"}));
+}
+
 TEST_P(WarehouseTest, SaveChecksSupplierAndWarehouse)
 {
     auto in = open<TStockInForm>();
@@ -143,6 +275,40 @@ TEST_P(WarehouseTest, SaveChecksSupplierAndWarehouse)
     EXPECT_EQ(lists, 1);
     EXPECT_EQ(in->lineValue(0, "MateID").toString(), "NOPE");
     EXPECT_EQ(db().scalar("select count(*) from StockMateIn").toInt(), 0);
+}
+
+// A new goods-in or goods-out note starts in the supplier box; saving says
+// the closed month first, then stops silently without lines, then asks for
+// the supplier.
+TEST_P(WarehouseTest, NewNoteStartsAtTheSupplierAndSaveChecksInOrder)
+{
+    db().exec("insert into StockMateJZSNO (SNO, Dt1, Dt2) values ('2026-02', '2026-02-01', '2026-02-28')");
+    db().exec("insert into StockNumMate (Stor, MateID, Qty, Price_Avg) values ('A仓', 'M1', 10, 1)");
+    std::unique_ptr<TStockDocForm> forms[] = {open<TStockInForm>(), open<TStockOutForm>()};
+    for (auto &f : forms) {
+        SCOPED_TRACE(f->FormID.toStdString());
+        f->act.FileNew->trigger();
+        EXPECT_EQ(f->focusWidget(), f->findChild<QLineEdit *>("SupID"));
+        const struct {
+            const char *date;
+            bool line;
+            const char *said;
+        } steps[] = {{"2026-02-20", false, "单据已经结转，不能再修改。"}, {"2026-03-02", false, ""},
+                     {"2026-03-02", true, "客户不能为空。"}};
+        for (const auto &st : steps) {
+            prompts.shown.clear();
+            f->setMasterValue("SDate", st.date);
+            f->setMasterValue("SupID", "");
+            if (st.line) {
+                f->setLineValue(0, "MateID", "M1");
+                f->setLineValue(0, "Qty", 1);
+            }
+            f->act.FileSave->trigger();
+            EXPECT_EQ(prompts.texts().join('|'), st.said) << st.date;
+        }
+    }
+    EXPECT_EQ(count("select count(*) from StockMateIn"), 0);
+    EXPECT_EQ(count("select count(*) from StockMateOut"), 0);
 }
 
 TEST_P(WarehouseTest, ClosingWritesEveryWarehouseAndRefusesInOrder)

@@ -166,4 +166,8 @@ TableDataSource bundles(int count) {
     return src;
 }
 
+QImage picture(const ReportDocument &doc, int page) {
+    return pageImage(doc, page, kPictureDpi);
+}
+
 }  // namespace modista::report::samples

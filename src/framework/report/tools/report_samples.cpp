@@ -1,4 +1,5 @@
-// Writes the sample printouts as PDF and times a 1,000-line list.
+// Writes the sample printouts as PDF, page 1 of each as PNG (the pictures in
+// docs/), and times a 1,000-line list.
 // Usage: modista-report-samples OUTDIR [--shots]  (--shots also saves the designer and preview as PNG)
 
 #include "PlainListTemplate.h"
@@ -29,6 +30,7 @@ int main(int argc, char **argv) {
     const ReportDocument noteDoc = renderReport(note, {{kMasterSource, &lines}});
     if (!writePdf(noteDoc, out + "/report-document.pdf", &error)) cout << error << "\n";
     cout << "report-document.pdf: " << noteDoc.pageCount() << " pages\n";
+    samples::picture(noteDoc, 0).save(out + "/report-document.png");
 
     ReportTemplate tickets = samples::bundleTickets();
     tickets.setVariable("CutNo", "CJ2405");
@@ -36,6 +38,7 @@ int main(int argc, char **argv) {
     const ReportDocument ticketDoc = renderReport(tickets, {{kMasterSource, &bundles}});
     if (!writePdf(ticketDoc, out + "/report-bundle-tickets.pdf", &error)) cout << error << "\n";
     cout << "report-bundle-tickets.pdf: " << ticketDoc.pageCount() << " pages\n";
+    samples::picture(ticketDoc, 0).save(out + "/report-bundle-tickets.png");
 
     // The timing covers layout and PDF writing of a plain 1,000-line list.
     auto col = [](const char *f, const char *t, double w, bool total = false, const char *fmt = "") {
