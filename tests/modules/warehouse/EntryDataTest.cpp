@@ -12,6 +12,9 @@
 #include "warehouse/StockPosting.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QSqlTableModel>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -23,13 +26,7 @@ class EntryDataTest : public WorkstationTest {
 protected:
     void SetUp() override
     {
-        startWorkstation(warehouseCatalog(), [](Database &db) {
-            for (const char *w : {"A仓", "B仓"})
-                db.exec("insert into StockList (DataName) values (?)", {w});
-            for (auto [id, name] : {std::pair{"M1", "全棉布"}, {"M2", "拉链"}})
-                db.exec("insert into Materials (MateID, MateName, GuiGe, Unit) values (?, ?, '150cm', '米')", {id, name});
-            db.exec("insert into Supplyer (SupID, SupForshort) values ('S1', '华丰')");
-        }, warehouse::registerForms);
+        startWorkstation(warehouseCatalog(), seedWarehouse, warehouse::registerForms);
         pub->WorkDate = QDate(2026, 3, 10);
     }
     double stock(const QString &stor, const QString &mate)
@@ -218,6 +215,26 @@ TEST_P(EntryDataTest, AZeroQuantityStopsTheSave)
     EXPECT_EQ(stock("A仓", "M1"), 0.0);
     EXPECT_EQ(in->DataGrid->currentIndex().row(), 1);
     EXPECT_EQ(in->lineValue(1, "MateID").toString(), "M2");
+
+    // typed in the grid and saved with End, as a clerk does
+    in->act.FileCancle->trigger();
+    in->show();
+    in->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(in.get()));
+    typeNew(*in, "2026-03-02", {{"M1", 4}});
+    const int qty = in->DetailQuery->fieldIndex("Qty");
+    in->DataGrid->setFocus();
+    in->DataGrid->setCurrentIndex(in->DetailQuery->index(0, qty));
+    QTest::keyClick(in->DataGrid, Qt::Key_F2); // edit the cell
+    if (auto *editor = in->DataGrid->findChild<QLineEdit *>())
+        editor->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "0");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    prompts.shown.clear();
+    QTest::keyClick(in->DataGrid, Qt::Key_End);
+    EXPECT_EQ(prompts.lastText(), "数量不能为空。");
+    EXPECT_TRUE(in->SNO.isEmpty());
+    EXPECT_EQ(notes(), 0);
 
     in->act.FileCancle->trigger();
     typeNew(*in, "2026-03-02", {{"M1", 0}});
