@@ -1,9 +1,11 @@
 #include "BFrmMulDataSet.h"
 #include "ChangeGrid.h"
+#include "ColumnFacts.h"
 #include "GridLayout.h"
 #include "GroupHeader.h"
 #include "LineGrid.h"
 #include "MessageCatalogue.h"
+#include "Money.h"
 #include "Prompter.h"
 #include "PubClass.h"
 
@@ -253,6 +255,14 @@ void TBFrmMulDataSetForm::ReloadGridLayout()
 {
     if (DetailQuery && Info)
         LoadGridLayout(Info->Grid1, DataGrid);
+    // a refusal names a line's field by the grid's title for it
+    if (m_engine && DetailQuery)
+        for (int c = 0; c < DetailQuery->columnCount(); ++c) {
+            const QString field = modelFieldName(DataGrid, c);
+            const QString title = DetailQuery->headerData(c, Qt::Horizontal).toString();
+            if (!field.isEmpty() && !title.isEmpty() && title != field)
+                m_engine->setFieldTitle(field, title);
+        }
 }
 
 void TBFrmMulDataSetForm::refreshSums()
@@ -355,6 +365,8 @@ QWidget *TBFrmMulDataSetForm::addMasterField(const QString &label, const QString
     editor->setObjectName(field);
     editor->setProperty("masterField", field);
     editor->setAccessibleName(label);
+    if (m_engine)
+        m_engine->setFieldTitle(field, label);
     auto *l = new QLabel(label, plMaster);
     l->setBuddy(editor);
     const int r = row >= 0 ? row : 1 + m_masterFields / 3;
@@ -485,13 +497,19 @@ bool TBFrmMulDataSetForm::CheckBeforeSave()
     }
     DataGrid->setUpdatesEnabled(false);
     bool ok = true;
+    const int qty = DetailQuery->fieldIndex(QStringLiteral("Qty"));
     for (int row = 0; row < DetailQuery->rowCount() && ok; ++row) {
         if (isRemoved(row))
             continue;
-        if (DetailQuery->fieldIndex(QStringLiteral("Qty")) >= 0 && lineValue(row, QStringLiteral("Qty")).toDouble() == 0) {
+        // a line of no quantity moves nothing: refused here as the engine
+        // refuses it, with the cursor on it
+        if (qty >= 0 && Money::fromVariant(lineValue(row, QStringLiteral("Qty"))).isZero()) {
+            DataGrid->setUpdatesEnabled(true);
+            DataGrid->setCurrentIndex(DetailQuery->index(row, qty));
             ShowMsg(Msg::QtyEmpty);
-            ok = CheckLine(row);
+            return false;
         }
+        ok = CheckLine(row);
     }
     DataGrid->setUpdatesEnabled(true);
     return ok;
@@ -502,6 +520,28 @@ bool TBFrmMulDataSetForm::SaveDocument()
     if (!m_engine)
         return false;
     m_mapper->submit();
+    // the header's dates as typed ("2026-3-5" too) become ISO dates; one
+    // that is no real date stops the save before the closing check
+    QStringList dateFields;
+    try {
+        dateFields = m_engine->headerDateFields();
+    } catch (const DbError &e) {
+        showFailure(e.message());
+    }
+    for (const QString &field : std::as_const(dateFields)) {
+        const QString typed = masterValue(field).toString().trimmed();
+        const bool required = field.compare(QLatin1String("SDate"), Qt::CaseInsensitive) == 0;
+        if (typed.isEmpty() && !required)
+            continue;
+        const std::optional<QDate> d = typedDate(typed);
+        if (!d) {
+            ShowMsg(Msg::BadDate, fieldPhrase(m_engine->fieldTitle(field)));
+            focusLineOrField(field, -1);
+            return false;
+        }
+        if (d->toString(Qt::ISODate) != masterValue(field).toString())
+            setMasterValue(field, d->toString(Qt::ISODate));
+    }
     const QDate date = QDate::fromString(masterValue(QStringLiteral("SDate")).toString().left(10), Qt::ISODate);
     if (!CheckDocumentDate(date))
         return false;
@@ -535,6 +575,8 @@ bool TBFrmMulDataSetForm::SaveDocument()
         DetailQuery->select();
         selectLineSets();
         m_mapper->toFirst();
+        if (!r.field.isEmpty())
+            focusLineOrField(r.field, r.line);
         return false;
     }
     SNO = r.sno;
@@ -542,6 +584,17 @@ bool TBFrmMulDataSetForm::SaveDocument()
     ReopenLocal();
     SetBrowseMode(true);
     return true;
+}
+
+void TBFrmMulDataSetForm::focusLineOrField(const QString &field, int line)
+{
+    if (line >= 0 && DetailQuery && line < DetailQuery->rowCount() && DetailQuery->fieldIndex(field) >= 0) {
+        DataGrid->setCurrentIndex(DetailQuery->index(line, DetailQuery->fieldIndex(field)));
+        DataGrid->setFocus();
+        return;
+    }
+    if (QWidget *box = plMaster->findChild<QWidget *>(field))
+        box->setFocus();
 }
 
 void TBFrmMulDataSetForm::AuditDocument()

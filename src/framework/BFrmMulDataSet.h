@@ -53,6 +53,8 @@ public:
     virtual void ReloadGridLayout();
     virtual void ClearLocal();
     virtual void ReopenLocal();
+    // A line whose Qty is 0 stops the save with message 3 (the engine
+    // refuses it too); every other line is handed to CheckLine.
     virtual bool CheckBeforeSave();
     virtual bool CheckLine(int row) { Q_UNUSED(row) return true; }
     // The closing-date check of the form's area; the base accepts every date.
@@ -139,6 +141,8 @@ protected:
     void showFailure(const QString &text) override;
     void refreshSums();
     void showState();
+    // Puts the cursor on a header box (line -1) or a line's cell.
+    void focusLineOrField(const QString &field, int line);
     bool m_browse = true;
 
 private:

@@ -1,10 +1,15 @@
 #include "DocumentEngine.h"
+#include "ColumnFacts.h"
+#include "Money.h"
 #include "Database.h"
 #include "LocalStore.h"
 #include "Numbering.h"
 #include "ProcedureRegistry.h"
 #include "PubClass.h"
 #include "PublicUnit.h"
+
+#include <QSet>
+#include <algorithm>
 
 namespace modista {
 
@@ -350,6 +355,7 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
             [&] {
                 QString number = sno;
                 requireRight(isNew ? &TFormPower::NewYN : &TFormPower::EditYN);
+                checkWorkCopy(out);
                 if (isNew) {
                     // the form's FormInfo row is the counter's lock: a second
                     // workstation numbering the same form waits here until
@@ -389,6 +395,8 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
     } catch (const RuleError &e) {
         out.message = e.msg();
         out.detail = e.detail();
+        if (out.field.isEmpty())
+            out.field = e.field();
         out.sno.clear();
         return out;
     } catch (const DbError &e) {
@@ -409,6 +417,134 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
         m_local.db().exec(QStringLiteral("update %1 set SNO = ?").arg(s.table), {out.sno});
     t.commit();
     return out;
+}
+
+void DocumentEngine::requireCode(const QString &column, const QString &table, const QString &key)
+{
+    m_codes << CodeRule{checkedIdentifier(column), checkedIdentifier(table), checkedIdentifier(key.isEmpty() ? column : key)};
+}
+
+void DocumentEngine::setFieldTitle(const QString &field, const QString &title)
+{
+    m_titles.insert(field.toLower(), title);
+}
+
+QString DocumentEngine::fieldTitle(const QString &field) const
+{
+    return m_titles.value(field.toLower(), field);
+}
+
+const QList<DocumentEngine::Checked> &DocumentEngine::checkedColumns(const QString &table)
+{
+    auto it = m_checked.find(table.toLower());
+    if (it != m_checked.end())
+        return *it;
+    // the server's declaration decides; a database made before dates were
+    // declared as such on SQLite still knows them from the work table
+    const QHash<QString, ColumnFact> server = columnFacts(m_server, table);
+    const QHash<QString, ColumnFact> local = columnFacts(m_local.db(), table);
+    QList<Checked> cols;
+    for (const ColumnFact &l : local) {
+        const auto s = server.constFind(l.name.toLower());
+        if (s == server.constEnd() || s->generated || l.name.compare(QLatin1String("SYSNO"), Qt::CaseInsensitive) == 0)
+            continue;
+        Checked c;
+        c.name = l.name;
+        c.date = s->isDate() || l.isDate() || l.name.compare(QLatin1String("SDate"), Qt::CaseInsensitive) == 0;
+        c.maxLength = s->isText() ? s->maxLength : 0;
+        cols << c;
+    }
+    return *m_checked.insert(table.toLower(), cols);
+}
+
+QStringList DocumentEngine::headerDateFields()
+{
+    QStringList out;
+    for (const Checked &c : checkedColumns(m_info.TBName1))
+        if (c.date)
+            out << c.name;
+    return out;
+}
+
+void DocumentEngine::checkWorkCopy(SaveOutcome &out)
+{
+    auto refuse = [&](Msg msg, const QString &field, int line, const QString &detail) {
+        out.field = field;
+        out.line = line;
+        throw RuleError(msg, field, detail);
+    };
+    QList<QPair<QString, bool>> tables{{m_info.TBName1, false}, {m_info.TBName2, true}};
+    for (const LineSet &s : std::as_const(m_sets))
+        tables.append({s.table, true});
+    Database &local = m_local.db();
+    for (const auto &[table, lines] : std::as_const(tables)) {
+        const QList<Checked> &cols = checkedColumns(table);
+        // an empty date box is no date
+        for (const Checked &c : cols)
+            if (c.date)
+                local.exec(QStringLiteral("update %1 set %2 = NULL where trim(%2) = ''").arg(table, c.name));
+        const bool ordered = lines && local.columns(table).contains(QStringLiteral("LineID"), Qt::CaseInsensitive);
+        QSqlQuery q = local.exec(QStringLiteral("select * from %1%2").arg(table, ordered ? QStringLiteral(" order by LineID") : QString()));
+        const bool main = table == m_info.TBName2;
+        const bool hasQty = main && !m_qtyColumn.isEmpty()
+                            && std::any_of(cols.cbegin(), cols.cend(), [&](const Checked &c) {
+                                   return c.name.compare(m_qtyColumn, Qt::CaseInsensitive) == 0;
+                               });
+        // codes by rule: code -> first line naming it
+        QList<QHash<QString, int>> codes(main ? m_codes.size() : 0);
+        int line = -1;
+        while (q.next()) {
+            ++line;
+            const int at = lines ? line : -1;
+            for (const Checked &c : cols) {
+                const QVariant v = q.value(c.name);
+                if (v.isNull())
+                    continue;
+                if (c.date) {
+                    if (!strictDate(v))
+                        refuse(Msg::BadDate, c.name, at, fieldPhrase(fieldTitle(c.name), at));
+                } else if (c.maxLength > 0) {
+                    const int length = v.toString().size();
+                    if (length > c.maxLength)
+                        refuse(Msg::TextTooLong, c.name, at, tooLongPhrase(fieldTitle(c.name), c.maxLength, length, at));
+                }
+            }
+            if (hasQty && Money::fromVariant(q.value(m_qtyColumn)).isZero())
+                refuse(Msg::QtyEmpty, m_qtyColumn, at, fieldPhrase(fieldTitle(m_qtyColumn), at));
+            for (int r = 0; r < codes.size(); ++r) {
+                const QString code = q.value(m_codes.at(r).column).toString();
+                if (!code.trimmed().isEmpty() && !codes[r].contains(code))
+                    codes[r].insert(code, at);
+            }
+        }
+        // every code of a rule looked up at once, a batch at a time
+        for (int r = 0; r < codes.size(); ++r) {
+            const CodeRule &rule = m_codes.at(r);
+            QStringList wanted = codes.at(r).keys();
+            QSet<QString> found;
+            for (int start = 0; start < wanted.size(); start += 500) {
+                const QStringList batch = wanted.mid(start, 500);
+                QVariantList params;
+                for (const QString &c : batch)
+                    params << c;
+                QSqlQuery f = m_server.exec(QStringLiteral("select %1 from %2 where %1 in (%3)")
+                                                .arg(rule.key, rule.table, QStringLiteral("?,").repeated(batch.size()).chopped(1)),
+                                            params);
+                while (f.next())
+                    found.insert(f.value(0).toString());
+            }
+            int first = -1;
+            QString missing;
+            for (auto it = codes.at(r).cbegin(); it != codes.at(r).cend(); ++it)
+                if (!found.contains(it.key()) && (first < 0 || it.value() < first)) {
+                    first = it.value();
+                    missing = it.key();
+                }
+            if (first >= 0)
+                refuse(Msg::UnknownCode, rule.column, first,
+                       QStringLiteral("%1“%2”").arg(fieldPhrase(fieldTitle(rule.column), first), shortValue(missing)));
+        }
+    }
 }
 
 void DocumentEngine::numberLines(const QString &column, std::function<QString()> prefix, int digits)

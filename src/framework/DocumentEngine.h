@@ -88,6 +88,8 @@ public:
         Msg message = Msg::Failed; // shown on failure
         QString detail;            // the message's %1: who changed the note
         QString error;
+        QString field;             // the field to fix, when one is to blame
+        int line = -1;             // its line (0 the first), -1 for the header
     };
     // Writes the work copy to the server. A new document gets its number
     // inside the transaction; a clash with another workstation's number retries.
@@ -111,6 +113,27 @@ public:
     // nothing when it is, else the refusal (changed or deleted, and by whom).
     // Every change checks this again under a lock before it writes.
     std::optional<RuleError> staleness(const QString &sno);
+
+    // What every save checks first, inside its transaction, before anything
+    // is written (a refusal keeps the server as it was and the work copy as
+    // typed, with the field and line to blame in the outcome):
+    // - every value of a date column (declared {DATE}, or SDate) is a real
+    //   date "YYYY-MM-DD"; an empty one is no date (NULL);
+    // - every text fits its server column's declared width;
+    // - a line's Qty, where the lines have one, is not 0 (message 3);
+    // - every code declared with requireCode names an existing row.
+    // A line's `column`, when filled, must name a row of `table` whose `key`
+    // (the column's own name when empty) is that code: a material, a style,
+    // a customer. Declared once by the area for the form and its demo.
+    void requireCode(const QString &column, const QString &table, const QString &key = {});
+    // A zero quantity in this line column is refused; "Qty" by default, an
+    // empty name turns the check off.
+    void setQuantityColumn(const QString &column) { m_qtyColumn = column; }
+    // The words a refusal names a field by (a header box's label, a grid title).
+    void setFieldTitle(const QString &field, const QString &title);
+    QString fieldTitle(const QString &field) const;
+    // The header's date fields, as the check above knows them.
+    QStringList headerDateFields();
 
     // A module's own writer in place of the ProcedureWriter (not owned).
     void setWriter(DocumentWriter *writer) { m_writer = writer ? writer : m_procedureWriter.get(); }
@@ -144,6 +167,21 @@ private:
         bool ordered = false;
     };
     void writeLog(const QString &action, const QString &sno, const QString &userName);
+    void checkWorkCopy(SaveOutcome &out);
+    struct CodeRule {
+        QString column, table, key;
+    };
+    QList<CodeRule> m_codes;
+    QString m_qtyColumn = QStringLiteral("Qty");
+    QHash<QString, QString> m_titles; // lower field name -> title
+    struct Checked {
+        QString name; // as the work table spells it
+        bool date = false;
+        int maxLength = 0;
+    };
+    // the transferred columns of a work table and what is checked of each, read once
+    QHash<QString, QList<Checked>> m_checked;
+    const QList<Checked> &checkedColumns(const QString &table);
     struct ServerState {
         QString state;
         bool audited = false;

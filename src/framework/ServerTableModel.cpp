@@ -1,4 +1,5 @@
 #include "ServerTableModel.h"
+#include "ColumnFacts.h"
 #include "Database.h"
 #include "Money.h"
 
@@ -80,28 +81,14 @@ void ServerTableModel::readColumns()
     m_columns.clear();
     m_keyColumns.clear();
     m_codeColumns.clear();
+    // the declared types and widths, read as the document engine reads them
+    const QHash<QString, ColumnFact> facts = columnFacts(m_db, m_table);
     QHash<QString, QPair<QString, int>> declared; // lower name -> type, length
     QSet<QString> generated;
-    if (m_db.isSqlite()) {
-        QSqlQuery q = m_db.exec(QStringLiteral("select name, type from pragma_table_info(?)"), {m_table});
-        static const QRegularExpression len(QStringLiteral("\\((\\d+)"));
-        while (q.next()) {
-            const QString type = q.value(1).toString();
-            const auto m = len.match(type);
-            const bool text = kindOf(type) == Kind::Text;
-            declared.insert(q.value(0).toString().toLower(), {type, text && m.hasMatch() ? m.captured(1).toInt() : 0});
-        }
-    } else {
-        QSqlQuery q = m_db.exec(QStringLiteral("select column_name, data_type, character_maximum_length, "
-                                               "is_identity, column_default "
-                                               "from information_schema.columns where table_schema = current_schema() "
-                                               "and lower(table_name) = lower(?)"),
-                                {m_table});
-        while (q.next()) {
-            declared.insert(q.value(0).toString().toLower(), {q.value(1).toString(), q.value(2).toInt()});
-            if (q.value(3).toString() == QLatin1String("YES") || q.value(4).toString().startsWith(QLatin1String("nextval")))
-                generated.insert(q.value(0).toString().toLower());
-        }
+    for (auto it = facts.cbegin(); it != facts.cend(); ++it) {
+        declared.insert(it.key(), {it->declared, kindOf(it->declared) == Kind::Text ? it->maxLength : 0});
+        if (it->generated)
+            generated.insert(it.key());
     }
     const QSqlRecord rec = m_db.record(m_table);
     for (int i = 0; i < rec.count(); ++i) {
@@ -580,7 +567,7 @@ QString ServerTableModel::normalized(int column, const QVariant &v, bool *ok, QS
     case Kind::Text:
         if (col.maxLength > 0 && text.size() > col.maxLength) {
             *ok = false;
-            *why = QStringLiteral("“%1”最多 %2 个字符：%3").arg(title).arg(col.maxLength).arg(text);
+            *why = tooLongPhrase(title, col.maxLength, text.size());
         }
         return text;
     case Kind::Integer: {
@@ -603,12 +590,13 @@ QString ServerTableModel::normalized(int column, const QVariant &v, bool *ok, QS
         return m.toString(4);
     }
     case Kind::Date: {
-        const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
-        if (!d.isValid()) {
+        const std::optional<QDate> d = typedDate(text.section(QLatin1Char(' '), 0, 0)); // a time part is dropped
+        if (!d) {
             *ok = false;
-            *why = QStringLiteral("“%1”不是有效的日期（YYYY-MM-DD）：%2").arg(title, text);
+            *why = QStringLiteral("%1不是有效的日期（年-月-日）：%2").arg(fieldPhrase(title), shortValue(text));
+            return text;
         }
-        return d.toString(Qt::ISODate);
+        return d->toString(Qt::ISODate);
     }
     case Kind::DateTime: {
         QDateTime t = QDateTime::fromString(text, Qt::ISODate);

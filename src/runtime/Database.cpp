@@ -416,8 +416,10 @@ QString Database::sql(const QString &portable) const
     if (isSqlite()) {
         s.replace(QLatin1String("{ID}"), QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"));
         s.replace(QLatin1String("{MONEY}"), QLatin1String("NUMERIC(19,4)"));
-        s.replace(QLatin1String("{DATE}"), QLatin1String("TEXT"));
-        s.replace(QLatin1String("{DATETIME}"), QLatin1String("TEXT"));
+        // text affinity, declared as a date: the setup guards these columns
+        // against malformed dates (SQLite itself has no date type)
+        s.replace(QLatin1String("{DATE}"), QLatin1String("DATE TEXT"));
+        s.replace(QLatin1String("{DATETIME}"), QLatin1String("DATETIME TEXT"));
         s.replace(QLatin1String("{BLOB}"), QLatin1String("BLOB"));
         s.replace(QLatin1String("{NOCASE}"), QLatin1String("COLLATE NOCASE"));
     } else {

@@ -72,6 +72,10 @@ enum class Msg : int {
     PictureSearchOff = 69,
     StaleCopy = 70,
     DocumentGone = 71,
+    BadDate = 72,
+    TextTooLong = 73,
+    UnknownCode = 74,
+    StockBelowZero = 75,
     ConfirmNoAutoPrint = 101,
     PrintedSaveFirst = 102,
 };

@@ -3,6 +3,8 @@
 #include "ModuleCatalog.h"
 #include "Password.h"
 
+#include <QSqlQuery>
+
 namespace modista {
 
 int installedVersion(Database &db, const QString &module)
@@ -94,7 +96,100 @@ void installTemplates(Database &db, const QList<ReportTemplateRow> &rows, Instal
     }
 }
 
+// Tables and the columns of each a test tells apart by their declared type.
+QHash<QString, QStringList> sqliteColumnsTyped(Database &db, const std::function<bool(const QString &)> &wanted)
+{
+    QHash<QString, QStringList> out;
+    QStringList tables;
+    QSqlQuery t = db.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"));
+    while (t.next())
+        tables << t.value(0).toString();
+    for (const QString &table : std::as_const(tables)) {
+        QSqlQuery c = db.exec(QStringLiteral("select name, type from pragma_table_info(?)"), {table});
+        while (c.next())
+            if (wanted(c.value(1).toString().trimmed().toLower()))
+                out[table] << c.value(0).toString();
+    }
+    return out;
+}
+
 } // namespace
+
+QHash<QString, QStringList> dateColumns(Database &db, const ModuleCatalog &catalog)
+{
+    if (!db.isSqlite()) {
+        QHash<QString, QStringList> out;
+        QSqlQuery q = db.exec(QStringLiteral("select c.table_name, c.column_name from information_schema.columns c "
+                                             "join information_schema.tables t on t.table_schema = c.table_schema "
+                                             "and t.table_name = c.table_name and t.table_type = 'BASE TABLE' "
+                                             "where c.table_schema = current_schema() and c.data_type = 'date'"));
+        while (q.next())
+            out[q.value(0).toString()] << q.value(1).toString();
+        return out;
+    }
+    QHash<QString, QStringList> out = sqliteColumnsTyped(db, [](const QString &t) { return t == QLatin1String("date text"); });
+    const QHash<QString, QStringList> plain = sqliteColumnsTyped(db, [](const QString &t) { return t == QLatin1String("text"); });
+    if (plain.isEmpty())
+        return out;
+    // Made before dates were declared as such, where {DATE} and {DATETIME}
+    // both became TEXT: the catalog's migrations, run afresh in memory, say
+    // which of those columns are dates.
+    Database scratch(ConnectionParams::sqlite(QStringLiteral(":memory:")));
+    QString error;
+    if (!scratch.open(&error))
+        throw DbError(error);
+    for (const ModuleDef &m : catalog.modules())
+        for (const Migration &step : m.migrations)
+            step.apply(scratch);
+    const QHash<QString, QStringList> declared =
+        sqliteColumnsTyped(scratch, [](const QString &t) { return t == QLatin1String("date text"); });
+    for (auto it = plain.cbegin(); it != plain.cend(); ++it) {
+        QString known;
+        for (auto d = declared.cbegin(); d != declared.cend(); ++d)
+            if (d.key().compare(it.key(), Qt::CaseInsensitive) == 0)
+                known = d.key();
+        if (known.isEmpty())
+            continue;
+        for (const QString &col : it.value())
+            if (declared.value(known).contains(col, Qt::CaseInsensitive))
+                out[it.key()] << col;
+    }
+    return out;
+}
+
+void guardDateColumns(Database &db, const ModuleCatalog &catalog, InstallReport &report)
+{
+    const QHash<QString, QStringList> dates = dateColumns(db, catalog);
+    QStringList tables = dates.keys();
+    tables.sort();
+    for (const QString &table : std::as_const(tables)) {
+        for (const QString &col : dates.value(table)) {
+            if (!db.isSqlite())
+                continue; // the DATE type holds nothing else
+            // through the day number, so that "2026-11-31" (which date() alone
+            // passes through) comes back as another day and is refused
+            const QString bad = QStringLiteral("NEW.%1 IS NOT NULL AND date(julianday(NEW.%1)) IS NOT NEW.%1").arg(col);
+            const QString raise = QStringLiteral("SELECT RAISE(ABORT, '%1.%2 不是有效的日期（YYYY-MM-DD）')").arg(table, col);
+            for (const bool insert : {true, false}) {
+                const QString name = QStringLiteral("DateGuard_%1_%2_%3").arg(table, col, insert ? QStringLiteral("ins") : QStringLiteral("upd"));
+                if (db.scalar(QStringLiteral("select 1 from sqlite_master where type = 'trigger' and name = ?"), {name}).isValid())
+                    continue;
+                db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN %5; END")
+                            .arg(name, insert ? QStringLiteral("INSERT") : QStringLiteral("UPDATE OF %1").arg(col), table, bad, raise));
+                if (insert)
+                    ++report.dateGuardsAdded;
+            }
+            // rows from before the guard: reported, left as they are
+            QSqlQuery q = db.exec(QStringLiteral("select count(*), min(%1) from %2 where %1 is not null and date(julianday(%1)) is not %1")
+                                      .arg(col, table));
+            if (q.next() && q.value(0).toInt() > 0)
+                report.malformedDates << QStringLiteral("表 %1 的日期列 %2 有 %3 行不是有效日期（例如“%4”），未作改动，请核对后改正")
+                                             .arg(table, col)
+                                             .arg(q.value(0).toInt())
+                                             .arg(q.value(1).toString().left(20));
+        }
+    }
+}
 
 InstallReport installSchema(Database &db, const ModuleCatalog &catalog)
 {
@@ -121,6 +216,7 @@ InstallReport installSchema(Database &db, const ModuleCatalog &catalog)
                     db.exec(QStringLiteral("update SchemaVersion set Version=? where Module=?"), {top, m.name});
             }
         }
+        guardDateColumns(db, catalog, r);
         installForms(db, catalog.forms(), r);
         for (const ModuleDef &m : catalog.modules()) {
             installGrids(db, m.grids, r);

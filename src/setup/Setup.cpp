@@ -76,6 +76,8 @@ SetupResult runSetup(const SetupOptions &options, const ModuleCatalog &catalog,
         res.report = installSchema(db, catalog);
         if (res.report.migrations)
             say(QStringLiteral("数据库结构已更新（%1 步）").arg(res.report.migrations));
+        for (const QString &line : std::as_const(res.report.malformedDates))
+            say(QStringLiteral("警告：") + line);
         QString password = options.adminPassword;
         const bool generate = password.isEmpty();
         if (generate)

@@ -294,6 +294,7 @@ TEST_P(DocumentTest, LineAndSaveHooksShapeTheNote)
     f->setLineValue(0, "Qty", 2);
     const int carried = f->appendLine();
     EXPECT_EQ(f->lineValue(carried, "MateID").toString(), "A01") << "a new line takes the last line's code";
+    f->setLineValue(carried, "Qty", 1);
     f->DataGrid->setCurrentIndex(f->DetailQuery->index(0, 0));
     const int before = f->posted;
     f->DataGrid->setCurrentIndex(f->DetailQuery->index(carried, 0));
@@ -321,6 +322,7 @@ TEST_P(DocumentTest, LineAndSaveHooksShapeTheNote)
     f->act.FileEdit->trigger();
     const int added = f->appendLine();
     f->setLineValue(added, "MateID", "B02");
+    f->setLineValue(added, "Qty", 1);
     f->act.FileSave->trigger();
     EXPECT_EQ(numbers(), QStringList({"2603U10001", "2603U10002", "2603U10004"}));
 }
@@ -353,7 +355,9 @@ TEST_P(DocumentTest, AFailingProcedureLeavesTheServerUnchanged)
     EXPECT_TRUE(f->IsNew);
 }
 
-TEST_P(DocumentTest, SaveRefusesEmptyAndWarnsOfZeroQuantity)
+// A line of quantity 0 moves nothing: message 3 and the save stops, with
+// the cursor on the line; the engine refuses it too (EntryDataTest).
+TEST_P(DocumentTest, SaveRefusesEmptyAndZeroQuantity)
 {
     auto f = openForm();
     f->act.FileNew->trigger();
@@ -363,7 +367,12 @@ TEST_P(DocumentTest, SaveRefusesEmptyAndWarnsOfZeroQuantity)
     f->setLineValue(0, "MateID", "Z1");
     f->act.FileSave->trigger();
     EXPECT_EQ(prompts.texts().mid(1), QStringList({"数量不能为空。"}));
-    EXPECT_EQ(f->SNO, "TD-0001") << "a zero quantity is reported, not refused";
+    EXPECT_TRUE(f->SNO.isEmpty()) << "a zero quantity is refused";
+    EXPECT_EQ(db().scalar("select count(*) from TestMst").toInt(), 0);
+    EXPECT_EQ(f->DataGrid->currentIndex().row(), 0);
+    f->setLineValue(0, "Qty", 3);
+    f->act.FileSave->trigger();
+    EXPECT_EQ(f->SNO, "TD-0001");
 }
 
 TEST_P(DocumentTest, NavigationFollowsTextOrderOfNumbers)

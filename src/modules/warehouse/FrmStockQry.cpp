@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QColor>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -54,6 +55,32 @@ public:
 
 private:
     LazyQueryModel *m_model;
+};
+
+// A balance below zero in red (a goods-out the clerk let through), drawn
+// through initStyleOption so that a stored layout's columns keep it.
+class NegativeInRedDelegate : public QStyledItemDelegate {
+public:
+    NegativeInRedDelegate(LazyQueryModel *model, QStringList fields, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model), m_fields(std::move(fields))
+    {
+    }
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!m_fields.contains(m_model->fieldName(index.column()), Qt::CaseInsensitive))
+            return;
+        bool ok = false;
+        const Money v = Money::fromVariant(m_model->value(index.row(), index.column()), &ok);
+        if (ok && v < Money()) {
+            option->palette.setColor(QPalette::Text, QColor(Qt::red));
+            option->palette.setColor(QPalette::HighlightedText, QColor(Qt::red));
+        }
+    }
+
+private:
+    LazyQueryModel *m_model;
+    QStringList m_fields;
 };
 
 QLineEdit *withButton(QLineEdit *edit, const QString &name, const QString &tip, std::function<void()> click)
@@ -208,6 +235,8 @@ TStockJZQryForm::TStockJZQryForm(ModuleHost &host, QWidget *parent) : TBaseQryFo
     });
     addSumField(QStringLiteral("赢数量"), QStringLiteral("QtyMore"));
     addSumField(QStringLiteral("亏数量"), QStringLiteral("QtyLess"));
+    DataGrid->setItemDelegate(
+        new NegativeInRedDelegate(MDataSet, {QStringLiteral("QtyBF"), QStringLiteral("QtyCF")}, DataGrid));
 }
 
 void TStockJZQryForm::RunQuery()
@@ -247,6 +276,7 @@ TStockNumQryForm::TStockNumQryForm(ModuleHost &host, QWidget *parent) : TBaseQry
     addSumField(QStringLiteral("总条目："), QStringLiteral("Sum"));
     addSumField(QStringLiteral("数量"), QStringLiteral("QtySum"));
     addSumField(QStringLiteral("金额"), QStringLiteral("MoneySum"));
+    DataGrid->setItemDelegate(new NegativeInRedDelegate(MDataSet, {QStringLiteral("Qty")}, DataGrid));
 }
 
 void TStockNumQryForm::InitForm()

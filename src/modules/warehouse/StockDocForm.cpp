@@ -9,6 +9,7 @@
 #include "PubClass.h"
 #include "Money.h"
 #include "PublicUnit.h"
+#include "Prompter.h"
 
 #include <QChildEvent>
 #include <QComboBox>
@@ -34,6 +35,7 @@ void TStockDocForm::InitForm()
         return;
     m_writer = std::make_unique<StockWriter>(m_kind, Info->PointLength);
     engine()->setWriter(m_writer.get());
+    warehouse::declareStockNoteChecks(*engine());
     const bool take = m_kind == StockDocKind::Check;
     SumSQL = take ? QStringLiteral("select sum(Qty_Check) as 盘点数量 from %1").arg(Info->TBName2)
                   : QStringLiteral("select sum(Qty) as 数量, sum(fMoney) as 金额 from %1").arg(Info->TBName2);
@@ -260,7 +262,25 @@ bool TStockDocForm::SaveDocument()
 {
     if (!guarded([this] { warehouse::checkWarehouseChosen(m_kind, headerText(QStringLiteral("Stor"))); }))
         return false;
+    if (m_kind == StockDocKind::Out && !confirmShortfalls())
+        return false;
     return TBFrmMulDataSetForm::SaveDocument();
+}
+
+bool TStockDocForm::confirmShortfalls()
+{
+    QList<QPair<QString, Money>> qty;
+    for (int row = 0; row < DetailQuery->rowCount(); ++row) {
+        const QString code = lineValue(row, QStringLiteral("MateID")).toString().trimmed();
+        if (!isRemoved(row) && !code.isEmpty())
+            qty.append({code, Money::fromVariant(lineValue(row, QStringLiteral("Qty")))});
+    }
+    QList<warehouse::Shortfall> below;
+    if (!guarded([&] { below = warehouse::goodsOutShortfalls(db(), headerText(QStringLiteral("Stor")), IsNew ? QString() : SNO, qty); },
+                 Msg::LoadFailed))
+        return false;
+    // taking a material below zero is the clerk's decision, asked once per save
+    return below.isEmpty() || ShowMsg(Msg::StockBelowZero, warehouse::describeShortfalls(below)) == Prompter::Ok;
 }
 
 TStockInForm::TStockInForm(ModuleHost &host, QWidget *parent)

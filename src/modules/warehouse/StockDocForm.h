@@ -44,6 +44,8 @@ protected:
     StockDocKind m_kind;
 
 private:
+    // A goods-out note that takes a material below zero asks first (OK goes on).
+    bool confirmShortfalls();
     QString m_formId;
     std::unique_ptr<StockWriter> m_writer;
     QComboBox *m_dept = nullptr, *m_type = nullptr;

@@ -1,6 +1,7 @@
 #include "warehouse/WarehouseDemo.h"
 #include "Database.h"
 #include "DocumentEngine.h"
+#include "warehouse/WarehouseRules.h"
 #include "FormInfo.h"
 #include "LocalStore.h"
 #include "ModuleCatalog.h"
@@ -87,6 +88,7 @@ public:
           m_engine(db, local, procs, m_info), m_kind(kind)
     {
         m_engine.setWriter(&m_writer);
+        warehouse::declareStockNoteChecks(m_engine);
         m_engine.setSession(QString::fromLatin1(kAdminUserId), u("管理员"));
     }
     struct Line {

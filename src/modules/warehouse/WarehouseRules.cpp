@@ -35,6 +35,11 @@ void checkSupplier(Database &db, const QString &code, const QString &shortName, 
         throw RuleError(Msg::AlreadyExists, QStringLiteral("SupID"));
 }
 
+void declareStockNoteChecks(DocumentEngine &engine)
+{
+    engine.requireCode(QStringLiteral("MateID"), QStringLiteral("Materials"));
+}
+
 void checkMaterial(const QString &code, const QString &name)
 {
     if (code.trimmed().isEmpty())

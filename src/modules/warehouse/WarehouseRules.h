@@ -20,6 +20,9 @@ void checkWarehouseChosen(StockDocKind kind, const QString &stor);
 // A supplier's code and short name are filled; a new one's may not stand
 // for another supplier's code or short name either (case ignored).
 void checkSupplier(Database &db, const QString &code, const QString &shortName, bool isNew);
+// What the engine checks in every save of a stock note, for the form and
+// the demo alike: each line's material is a row of Materials.
+void declareStockNoteChecks(DocumentEngine &engine);
 // A material needs its code and name.
 void checkMaterial(const QString &code, const QString &name);
 

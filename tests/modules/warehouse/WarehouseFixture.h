@@ -1,4 +1,5 @@
 #pragma once
+#include "Database.h"
 #include "DocumentDriver.h"
 #include "TestSupport.h"
 #include "warehouse/StockDocForm.h"
@@ -13,6 +14,16 @@ namespace modista::test {
 inline ModuleCatalog warehouseCatalog()
 {
     return coreWith(warehouse::modules());
+}
+
+// Warehouses A仓, B仓, C仓, materials M1 全棉布 and M2 拉链, supplier S1 华丰.
+inline void seedWarehouse(Database &db)
+{
+    for (const char *w : {"A仓", "B仓", "C仓"})
+        db.exec("insert into StockList (DataName) values (?)", {w});
+    for (auto [id, name] : {std::pair{"M1", "全棉布"}, {"M2", "拉链"}})
+        db.exec("insert into Materials (MateID, MateName, GuiGe, Unit) values (?, ?, '150cm', '米')", {id, name});
+    db.exec("insert into Supplyer (SupID, SupForshort) values ('S1', '华丰')");
 }
 
 // A goods note saved through its form: warehouse, date, supplier (left alone

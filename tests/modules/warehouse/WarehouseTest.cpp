@@ -29,13 +29,7 @@ class WarehouseTest : public WorkstationTest {
 protected:
     void SetUp() override
     {
-        startWorkstation(warehouseCatalog(), [](Database &db) {
-            for (const char *w : {"A仓", "B仓", "C仓"})
-                db.exec("insert into StockList (DataName) values (?)", {w});
-            for (auto [id, name] : {std::pair{"M1", "全棉布"}, {"M2", "拉链"}})
-                db.exec("insert into Materials (MateID, MateName, GuiGe, Unit) values (?, ?, '150cm', '米')", {id, name});
-            db.exec("insert into Supplyer (SupID, SupForshort) values ('S1', '华丰')");
-        }, warehouse::registerForms);
+        startWorkstation(warehouseCatalog(), seedWarehouse, warehouse::registerForms);
         pub->WorkDate = QDate(2026, 3, 10);
     }
     QPair<double, double> stock(const QString &stor, const QString &mate)
