@@ -13,6 +13,7 @@ class TStockDocForm : public TBFrmMulDataSetForm {
     Q_OBJECT
 public:
     TStockDocForm(ModuleHost &host, const QString &formId, StockDocKind kind, QWidget *parent = nullptr);
+    ~TStockDocForm() override;
     void InitForm() override;
     bool CheckBeforeSave() override;
     bool SaveDocument() override;
