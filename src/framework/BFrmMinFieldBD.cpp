@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSizePolicy>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -81,6 +82,8 @@ void TBFrmMinFieldBDForm::buildUi()
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     StatusLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
     StatusLabel->setWordWrap(true);
+    // a long message wraps inside the form instead of widening the window
+    StatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     StatusLabel->hide();
     body()->addWidget(StatusLabel);
 
@@ -433,17 +436,17 @@ void TBFrmMinFieldBDForm::showEvent(QShowEvent *e)
     }
 }
 
-void TBFrmMinFieldBDForm::closeEvent(QCloseEvent *e)
+bool TBFrmMinFieldBDForm::hasUnsavedEdits()
 {
     DataGrid->postEdit();
-    if (MDataSet && MDataSet->hasPendingChanges()) {
-        const int answer = ShowMsg(Msg::SaveChanges);
-        if (answer == Prompter::No) {
-            CancelEdit();
-        } else if (answer != Prompter::Yes || !SaveRecords()) {
-            e->ignore();
-            return;
-        }
+    return MDataSet && MDataSet->hasPendingChanges();
+}
+
+void TBFrmMinFieldBDForm::closeEvent(QCloseEvent *e)
+{
+    if (!confirmLeave()) {
+        e->ignore();
+        return;
     }
     if (isWindow()) {
         // the dictionary opened on its own lives only while shown

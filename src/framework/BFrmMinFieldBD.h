@@ -60,12 +60,15 @@ public:
     void DesignReport() override;
     void AddReport() override;
     void EditGridLayout() override;
+    bool hasUnsavedEdits() override;
 
 protected:
     QTableView *exportedGrid() override;
     bool previewKey(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    bool saveEdits() override { return SaveRecords(); }
+    void dropEdits() override { CancelEdit(); }
     void applyLayout();
     void showRefusal(const ServerTableModel::SaveResult &r);
     // Moves to the first, previous, next or last row (0..3).

@@ -1,4 +1,6 @@
 #include "BFrmMulDataSet.h"
+#include "Money.h"
+#include "NumberFormat.h"
 #include "ChangeGrid.h"
 #include "ColumnFacts.h"
 #include "GridLayout.h"
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -267,18 +270,45 @@ void TBFrmMulDataSetForm::ReloadGridLayout()
 
 void TBFrmMulDataSetForm::refreshSums()
 {
-    if (SumSQL.isEmpty() || !pub().localConnected())
+    if (SumSQL.isEmpty() || !DetailQuery)
         return;
-    // the totals follow the lines on screen, posted or not
+    const int places = Info ? Info->PointLength : 2;
+    // the totals follow the lines on screen as they are typed: sums of a
+    // line column are added up here, anything else asks the work copy
+    static const QRegularExpression sumOf(QStringLiteral(R"(sum\s*\(\s*(\w+)\s*\)\s+as\s+([^\s,]+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
     QStringList parts;
+    for (auto it = sumOf.globalMatch(SumSQL); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int col = DetailQuery->fieldIndex(m.captured(1));
+        if (col < 0) {
+            parts.clear();
+            break;
+        }
+        Money total;
+        for (int row = 0; row < DetailQuery->rowCount(); ++row)
+            if (!isRemoved(row))
+                total += Money::fromVariant(DetailQuery->data(DetailQuery->index(row, col)));
+        parts << QStringLiteral("%1：%2").arg(m.captured(2),
+                                             formatNumber(numberKindOf(m.captured(1)), total.toSql(), places));
+    }
+    if (!parts.isEmpty()) {
+        SumLabel->setText(parts.join(QStringLiteral("    ")));
+        return;
+    }
+    if (!pub().localConnected())
+        return;
     try {
-        if (DetailQuery && DetailQuery->isDirty())
+        if (DetailQuery->isDirty())
             return;
         QSqlQuery q = pub().BaseAccDB().db().exec(SumSQL);
         if (q.next()) {
             const QSqlRecord r = q.record();
-            for (int i = 0; i < r.count(); ++i)
-                parts << QStringLiteral("%1：%2").arg(r.fieldName(i), q.value(i).toString());
+            for (int i = 0; i < r.count(); ++i) {
+                bool number = false;
+                const QString text = formatNumber(numberKindOf(r.fieldName(i)), q.value(i), places, &number);
+                parts << QStringLiteral("%1：%2").arg(r.fieldName(i), number ? text : q.value(i).toString());
+            }
         }
     } catch (const DbError &e) {
         // totals are a courtesy: say why they are missing, without a dialog at every keystroke

@@ -133,12 +133,15 @@ public:
     void DesignReport() override;
     void AddReport() override;
     void EditGridLayout() override;
+    bool hasUnsavedEdits() override { return !m_browse && MasterQuery; }
 
 protected:
     QTableView *exportedGrid() override { return DataGrid; }
     bool previewKey(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void showFailure(const QString &text) override;
+    bool saveEdits() override { return CheckBeforeSave() && SaveDocument(); }
+    void dropEdits() override { CancelEdit(); }
     void refreshSums();
     void showState();
     // Puts the cursor on a header box (line -1) or a line's cell.

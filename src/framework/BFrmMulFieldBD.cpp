@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSizePolicy>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -62,6 +63,8 @@ void TBFrmMulFieldBDForm::buildUi()
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     StatusLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
     StatusLabel->setWordWrap(true);
+    // a long message wraps inside the form instead of widening the window
+    StatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     StatusLabel->hide();
     body()->addWidget(StatusLabel);
 
@@ -89,9 +92,17 @@ QWidget *TBFrmMulFieldBDForm::addField(const QString &label, const QString &fiel
     editor->setObjectName(editor->objectName().isEmpty() ? QStringLiteral("DBE") + field : editor->objectName());
     auto *l = new QLabel(label, plFields);
     l->setBuddy(editor);
-    const int n = int(m_fields.size());
-    m_fieldGrid->addWidget(l, n / 2, (n % 2) * 2, Qt::AlignRight);
-    m_fieldGrid->addWidget(editor, n / 2, (n % 2) * 2 + 1);
+    // two fields a row; a text box of several lines takes a row of its own
+    const bool wide = qobject_cast<QPlainTextEdit *>(editor) != nullptr;
+    if (wide && m_cells % 2)
+        ++m_cells;
+    const int n = m_cells;
+    m_fieldGrid->addWidget(l, n / 2, (n % 2) * 2, Qt::AlignRight | (wide ? Qt::AlignTop : Qt::Alignment()));
+    if (wide)
+        m_fieldGrid->addWidget(editor, n / 2, 1, 1, 3);
+    else
+        m_fieldGrid->addWidget(editor, n / 2, (n % 2) * 2 + 1);
+    m_cells += wide ? 2 : 1;
     editor->setProperty("field", field);
     m_fields.append({field, editor});
     if (MDataSet && MDataSet->fieldIndex(field) >= 0)

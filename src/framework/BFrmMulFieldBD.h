@@ -80,7 +80,12 @@ public:
     void DesignReport() override;
     void AddReport() override;
 
+public:
+    bool hasUnsavedEdits() override { return !m_browse; }
+
 protected:
+    bool saveEdits() override { return SaveRecord(); }
+    void dropEdits() override { CancelEdit(); }
     void showRefusal(const ServerTableModel::SaveResult &r);
     void postEdits();
     // First, previous, next, last (0..3).
@@ -104,6 +109,7 @@ private:
     void showDetailRefusal(int set, const ServerTableModel::SaveResult &r);
     QGridLayout *m_fieldGrid = nullptr;
     QList<QPair<QString, QWidget *>> m_fields;
+    int m_cells = 0; // grid cells the fields took
     bool m_browse = true;
 };
 

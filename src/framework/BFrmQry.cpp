@@ -1,4 +1,5 @@
 #include "BFrmQry.h"
+#include "NumberFormat.h"
 #include "ChangeGrid.h"
 #include "GroupHeader.h"
 #include "IniFile.h"
@@ -7,6 +8,7 @@
 #include "PubClass.h"
 
 #include <QAction>
+#include <QShowEvent>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -344,9 +346,10 @@ void TBaseQryForm::fillSumFields()
         if (field.isEmpty())
             continue;
         const int c = SumDataSet->fieldIndex(field);
-        e->setText(c < 0 || SumDataSet->rowCount() == 0
-                       ? QString()
-                       : SumDataSet->data(SumDataSet->index(0, c), Qt::DisplayRole).toString());
+        const QVariant v = c < 0 || SumDataSet->rowCount() == 0 ? QVariant() : SumDataSet->value(0, c);
+        bool number = false;
+        const QString text = formatNumber(numberKindOf(field), v, Info ? Info->PointLength : 2, &number);
+        e->setText(number ? text : v.isNull() ? QString() : v.toString());
     }
 }
 
@@ -538,6 +541,28 @@ bool TBaseQryForm::previewKey(QKeyEvent *e)
         }
     }
     return TBaseForm::previewKey(e);
+}
+
+void TBaseQryForm::addChoiceLoader(const std::function<void()> &load)
+{
+    load();
+    m_choiceLoaders << load;
+}
+
+void TBaseQryForm::showEvent(QShowEvent *e)
+{
+    TBaseForm::showEvent(e);
+    // a window coming back from the task bar is not shown again
+    if (e->spontaneous())
+        return;
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        return;
+    }
+    for (const auto &load : std::as_const(m_choiceLoaders))
+        load();
+    if (MDataSet->isActive())
+        RunQuery();
 }
 
 void TBaseQryForm::closeEvent(QCloseEvent *e)

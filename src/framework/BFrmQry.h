@@ -109,11 +109,16 @@ public:
     bool execPick();
     // What the failure panel shows, for the caller's own statements.
     void showFailure(const QString &text) override;
+    // Fills a filter's choice list now, and again whenever the list is shown
+    // again (a closing adds a period, a new warehouse comes).
+    void addChoiceLoader(const std::function<void()> &load);
 
 protected:
     QTableView *exportedGrid() override { return DataGrid; }
     bool previewKey(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    // Shown again: the choice lists and a list already run are read afresh.
+    void showEvent(QShowEvent *e) override;
 
 private:
     void buildLayout();
@@ -132,6 +137,8 @@ private:
     QueryColumns m_columns;
     QString m_columnsKey;
     bool m_modal = false;
+    bool m_shownBefore = false;
+    QList<std::function<void()>> m_choiceLoaders;
 };
 
 } // namespace modista

@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "MessageCatalogue.h"
 #include "Numbering.h"
+#include "Prompter.h"
 #include "PubClass.h"
 #include "TextEntry.h"
 
@@ -454,8 +455,14 @@ bool TBaseForm::eventFilter(QObject *watched, QEvent *e)
         }
         return false;
     }
-    if (e->type() == QEvent::KeyRelease) {
-        m_seenKey = nullptr;
+    // a new key begins (its shortcut check comes first) or the last one is
+    // up; a modal window opened by the key runs its own keys meanwhile,
+    // which must not make the pending press look new again
+    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyRelease) {
+        if (m_previewing == 0)
+            m_seenKey = nullptr;
+        else if (e->type() == QEvent::KeyRelease)
+            m_keyUpInPreview = true;
         return false;
     }
     if (e->type() != QEvent::KeyPress || !isVisible())
@@ -468,12 +475,44 @@ bool TBaseForm::eventFilter(QObject *watched, QEvent *e)
     if (m_seenKey == e)
         return false;
     m_seenKey = e;
-    return previewKey(static_cast<QKeyEvent *>(e));
+    if (m_previewing == 0)
+        m_keyUpInPreview = false;
+    ++m_previewing;
+    bool eaten = previewKey(static_cast<QKeyEvent *>(e));
+    --m_previewing;
+    if (m_previewing == 0 && m_keyUpInPreview) {
+        // the key went up inside a modal window it opened: it has done its
+        // work, and the next press (maybe at this address) is a new one
+        m_keyUpInPreview = false;
+        m_seenKey = nullptr;
+        eaten = true;
+    }
+    return eaten;
+}
+
+bool TBaseForm::confirmLeave()
+{
+    if (!hasUnsavedEdits())
+        return true;
+    switch (ShowMsg(Msg::SaveChanges)) {
+    case Prompter::Yes: {
+        bool saved = false;
+        guarded([&] { saved = saveEdits(); });
+        return saved && !hasUnsavedEdits();
+    }
+    case Prompter::No:
+        guarded([this] { dropEdits(); });
+        return !hasUnsavedEdits();
+    default:
+        return false;
+    }
 }
 
 void TBaseForm::closeEvent(QCloseEvent *e)
 {
     e->ignore();
+    if (!confirmLeave())
+        return;
     emit formClosed();
     m_host.closeModule(this);
 }

@@ -118,14 +118,24 @@ public:
     // Where subclasses put their panels and grids, under the toolbar.
     QVBoxLayout *body() const { return m_body; }
 
+    // Before the form goes with edits not yet saved, message 21: Yes saves
+    // (a refused save keeps the form), No drops them, Cancel keeps them and
+    // the form. True when the form may go.
+    bool confirmLeave();
+    virtual bool hasUnsavedEdits() { return false; }
+
 signals:
     void formClosed();
 
 protected:
     // The grid DoExport writes; a form without one exports nothing.
     virtual QTableView *exportedGrid() { return nullptr; }
-    // Keys seen before the focused control gets them; true swallows the key.
+    // Keys seen before the focused control gets them, once per key press;
+    // true swallows the key.
     virtual bool previewKey(QKeyEvent *e);
+    // What confirmLeave does.
+    virtual bool saveEdits() { return true; }
+    virtual void dropEdits() {}
     bool eventFilter(QObject *watched, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     QAction *addToolButton(QAction *a);
@@ -139,6 +149,8 @@ private:
     QSet<QAction *> m_bound;
     QVBoxLayout *m_body = nullptr;
     const QEvent *m_seenKey = nullptr;
+    int m_previewing = 0;         // previewKey running (it may run a modal loop)
+    bool m_keyUpInPreview = false; // the key came up inside that loop
 };
 
 // Root of the operation windows (closing, backup, user administration): the

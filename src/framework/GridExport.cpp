@@ -1,4 +1,6 @@
 #include "GridExport.h"
+#include "GridLayout.h"
+#include "NumberFormat.h"
 #include "Database.h"
 #include "LazyQueryModel.h"
 #include "Prompter.h"
@@ -14,6 +16,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 
+#include <vector>
 #include <xlsxwriter.h>
 
 namespace modista {
@@ -41,13 +44,13 @@ bool isNumberType(int id)
     }
 }
 
-void writeCell(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QVariant &v, bool numericText)
+void writeCell(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QVariant &v, bool numericText, lxw_format *number)
 {
     if (!v.isValid() || v.isNull())
         return;
     const int id = v.typeId();
     if (isNumberType(id)) {
-        worksheet_write_number(ws, r, c, v.toDouble(), nullptr);
+        worksheet_write_number(ws, r, c, v.toDouble(), number);
         return;
     }
     if (id == QMetaType::Bool) {
@@ -67,7 +70,7 @@ void writeCell(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QVariant &v, b
         bool ok = false;
         const double d = text.toDouble(&ok);
         if (ok) {
-            worksheet_write_number(ws, r, c, d, nullptr);
+            worksheet_write_number(ws, r, c, d, number);
             return;
         }
     }
@@ -95,6 +98,11 @@ QList<ExportColumn> exportColumns(QTableView *grid)
         c.title = stripSortMark(m->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString());
         c.widthPixels = h->sectionSize(logical);
         c.numericText = lazy && isNumberType(lazy->fieldType(logical).id());
+        switch (numberKindOf(modelFieldName(grid, logical))) {
+        case NumberKind::Money: c.numberFormat = QStringLiteral("#,##0.00"); break;
+        case NumberKind::Price: c.numberFormat = QStringLiteral("0.00"); break;
+        default: break;
+        }
         out << c;
     }
     return out;
@@ -116,6 +124,13 @@ ExportResult writeXlsx(const QString &file, const QList<ExportColumn> &columns, 
     }
     lxw_format *bold = workbook_add_format(wb);
     format_set_bold(bold);
+    std::vector<lxw_format *> numbers(columns.size(), nullptr);
+    for (size_t c = 0; c < numbers.size(); ++c) {
+        if (columns[int(c)].numberFormat.isEmpty())
+            continue;
+        numbers[c] = workbook_add_format(wb);
+        format_set_num_format(numbers[c], columns[int(c)].numberFormat.toUtf8().constData());
+    }
     lxw_worksheet *ws = nullptr;
     int sheets = 0;
     qint64 onSheet = 0;
@@ -140,7 +155,7 @@ ExportResult writeXlsx(const QString &file, const QList<ExportColumn> &columns, 
             newSheet();
         ++onSheet;
         for (int c = 0; c < columns.size() && c < row.size(); ++c)
-            writeCell(ws, lxw_row_t(onSheet), lxw_col_t(c), row.at(c), columns[c].numericText);
+            writeCell(ws, lxw_row_t(onSheet), lxw_col_t(c), row.at(c), columns[c].numericText, numbers[size_t(c)]);
         ++res.rows;
         if (progress && res.rows % 500 == 0 && !progress(res.rows)) {
             res.cancelled = true;

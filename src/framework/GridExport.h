@@ -18,6 +18,7 @@ struct ExportColumn {
     QString title;
     int widthPixels = 80;
     bool numericText = false; // exact decimals that arrive as text
+    QString numberFormat;     // the cells' number format, as the grid shows its kind
 };
 
 // The grid's visible columns in display order, titles without sort marks.

@@ -1,4 +1,5 @@
 #include "LineGrid.h"
+#include "GridLayout.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -13,8 +14,15 @@ void walkLineGrid(QTableView *grid, const std::function<int()> &append)
         return;
     const QModelIndex cur = grid->currentIndex();
     QHeaderView *h = grid->horizontalHeader();
-    auto firstShown = [h](int visual) {
-        while (visual < h->count() && h->isSectionHidden(h->logicalIndex(visual)))
+    // Enter stops only where the clerk can type; a grid all read-only
+    // still walks its shown columns
+    bool anyOpen = false;
+    for (int v = 0; v < h->count() && !anyOpen; ++v)
+        anyOpen = !h->isSectionHidden(h->logicalIndex(v)) && !columnReadOnly(grid, h->logicalIndex(v));
+    auto firstShown = [&](int visual) {
+        while (visual < h->count()
+               && (h->isSectionHidden(h->logicalIndex(visual))
+                   || (anyOpen && columnReadOnly(grid, h->logicalIndex(visual)))))
             ++visual;
         return visual;
     };

@@ -134,7 +134,10 @@ void TSelectBaseForm::applySettings(const QString &formId, const QString &langua
     const TFrmInfo info(m_db, formId);
     if (!info.Caption.isEmpty())
         setWindowTitle(info.Caption);
-    const QList<GridColumn> cols = loadGridLayout(m_db, formId, QStringLiteral("DBGrid1"));
+    QList<GridColumn> cols = loadGridLayout(m_db, formId, QStringLiteral("DBGrid1"));
+    // a list's own layout serves the picker over the same table
+    if (cols.isEmpty())
+        cols = loadGridLayout(m_db, formId, QStringLiteral("DataGrid"));
     if (!cols.isEmpty() && Query1->columnCount() > 0)
         applyGridColumns(cols, false, 0, DBGrid1);
     const IniFile ini = IniFile::load(languageFile);

@@ -1,5 +1,6 @@
 #include "ServerTableModel.h"
 #include "ColumnFacts.h"
+#include "NumberFormat.h"
 #include "Database.h"
 #include "Money.h"
 
@@ -39,18 +40,6 @@ ServerTableModel::Kind kindOf(const QString &declared)
     if (t.contains(QLatin1String("blob")) || t.contains(QLatin1String("bytea")))
         return K::Blob;
     return K::Text;
-}
-
-QString plainDecimal(const Money &m)
-{
-    QString s = m.toString(4);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    return s;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 int main(int argc, char *argv[])
 {
     modista::GuardedApplication app(argc, argv);
+    modista::installQtChinese(app);
     QApplication::setApplicationName(QStringLiteral("gatepost"));
     QApplication::setApplicationDisplayName(QStringLiteral("Modista"));
 

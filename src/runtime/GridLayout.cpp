@@ -1,4 +1,5 @@
 #include "GridLayout.h"
+#include "NumberFormat.h"
 #include "Database.h"
 #include "PublicUnit.h"
 
@@ -10,6 +11,8 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
+#include <algorithm>
 #include <typeinfo>
 
 namespace modista {
@@ -58,10 +61,11 @@ public:
         : QStyledItemDelegate(view), m_col(col), m_decimals(decimals), m_own(own), m_view(view)
     {
         m_alignment = alignmentFor(col.cellAlign, &m_hasAlignment);
-        m_money = col.fieldName.compare(QLatin1String("FRMMONEY"), Qt::CaseInsensitive) == 0;
+        m_kind = numberKindOf(col.fieldName);
     }
 
     QAbstractItemDelegate *own() const { return m_own; }
+    bool readOnly() const { return m_col.readOnly; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -161,13 +165,13 @@ protected:
             QStyledItemDelegate::initStyleOption(option, index);
             shaper = this;
         }
-        // the layout's places, where the module shows the value as it comes
-        if (m_money && option->features.testFlag(QStyleOptionViewItem::HasDisplay)) {
+        // the kind's format, where the module shows the value as it comes
+        if (m_kind != NumberKind::Other && option->features.testFlag(QStyleOptionViewItem::HasDisplay)) {
             const QVariant value = index.data(Qt::DisplayRole);
             bool ok = false;
-            const double d = value.toDouble(&ok);
+            const QString text = formatNumber(m_kind, value, m_decimals, &ok);
             if (ok && option->text == shaper->displayText(value, option->locale))
-                option->text = QString::number(RoundDecimals(m_decimals, d), 'f', m_decimals);
+                option->text = text;
         }
         applyLook(option);
     }
@@ -195,7 +199,7 @@ private:
     QAbstractItemView *m_view;
     Qt::Alignment m_alignment;
     bool m_hasAlignment = false;
-    bool m_money = false;
+    NumberKind m_kind = NumberKind::Other;
 };
 
 // A grid's applied layout. Its column delegates sit over the module's; one
@@ -248,11 +252,45 @@ public:
         m_columns = columns;
         m_decimals = decimals;
         takeIn();
+        watchContent();
+        fitLater();
+    }
+
+    // A column whose text is cut widens to its content while the grid has
+    // room to its right; a layout's width is the least a column gets.
+    void fit()
+    {
+        m_fitPending = false;
+        QHeaderView *h = m_grid->horizontalHeader();
+        QAbstractItemModel *m = m_grid->model();
+        if (!m || m->rowCount() == 0)
+            return;
+        int used = 0;
+        for (int c = 0; c < h->count(); ++c)
+            if (!h->isSectionHidden(c))
+                used += h->sectionSize(c);
+        int room = m_grid->viewport()->width() - used;
+        for (int v = 0; v < h->count() && room > 0; ++v) {
+            const int c = h->logicalIndex(v);
+            if (h->isSectionHidden(c) || !m_columns.contains(c))
+                continue;
+            const int want = std::max(static_cast<QAbstractItemView *>(m_grid)->sizeHintForColumn(c), h->sectionSizeHint(c));
+            const int grow = std::min(want - h->sectionSize(c), room);
+            if (grow > 0) {
+                h->resizeSection(c, h->sectionSize(c) + grow);
+                room -= grow;
+            }
+        }
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+            if (watched == m_grid)
+                fitLater();
+            break;
         case QEvent::Paint:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -266,6 +304,28 @@ public:
     }
 
 private:
+    void fitLater()
+    {
+        if (m_fitPending)
+            return;
+        m_fitPending = true;
+        QTimer::singleShot(0, this, [this] { fit(); });
+    }
+
+    // new rows or edited text may be wider than before
+    void watchContent()
+    {
+        QAbstractItemModel *m = m_grid->model();
+        if (!m || m == m_watched)
+            return;
+        if (m_watched)
+            disconnect(m_watched, nullptr, this, nullptr);
+        m_watched = m;
+        connect(m, &QAbstractItemModel::modelReset, this, [this] { fitLater(); });
+        connect(m, &QAbstractItemModel::rowsInserted, this, [this] { fitLater(); });
+        connect(m, &QAbstractItemModel::dataChanged, this, [this] { fitLater(); });
+    }
+
     void takeIn()
     {
         for (auto it = m_columns.cbegin(); it != m_columns.cend(); ++it) {
@@ -318,6 +378,8 @@ private:
     QHash<QString, QString> m_titles; // by lower-case field name
     QSet<const QObject *> m_relayed;
     int m_decimals = 2;
+    QPointer<QAbstractItemModel> m_watched;
+    bool m_fitPending = false;
 };
 
 } // namespace
@@ -396,6 +458,12 @@ void applyGridColumns(const QList<GridColumn> &columns, bool showPrices, int dec
             m->setHeaderData(c, Qt::Horizontal, own, Qt::DisplayRole);
     }
     keeper->apply(laidOut, decimals);
+}
+
+bool columnReadOnly(QAbstractItemView *grid, int modelColumn)
+{
+    const auto *d = dynamic_cast<const LayoutDelegate *>(grid->itemDelegateForColumn(modelColumn));
+    return d && d->readOnly();
 }
 
 void setColumnTitle(QTableView *grid, const QString &field, const QString &title)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAbstractItemModel;
+class QAbstractItemView;
 class QTableView;
 
 namespace modista {
@@ -35,6 +36,9 @@ QList<GridColumn> loadGridLayout(Database &db, const QString &formNo, const QStr
 QList<GridColumn> ApplyGridLayout(Database &db, const QString &formNo, const QString &gridName,
                                   bool showPrices, int decimals, QTableView *grid);
 void applyGridColumns(const QList<GridColumn> &columns, bool showPrices, int decimals, QTableView *grid);
+
+// True when the grid's layout makes the column read-only.
+bool columnReadOnly(QAbstractItemView *grid, int modelColumn);
 
 // A title the module gives a column while it runs (a size or colour name
 // over a quantity column). Every layout applied to the grid afterwards keeps

@@ -1,6 +1,9 @@
 #include "GuardedApplication.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace modista {
 
@@ -40,6 +43,17 @@ void GuardedApplication::report(const std::exception &e)
         qWarning("the failure report failed: %s", e.what());
     }
     m_reporting = false;
+}
+
+bool installQtChinese(QCoreApplication &app)
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    auto *qt = new QTranslator(&app);
+    if (!qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    return QCoreApplication::installTranslator(qt);
 }
 
 } // namespace modista

@@ -23,4 +23,8 @@ private:
     bool m_reporting = false;
 };
 
+// Qt's own Chinese (standard buttons, file and input dialogs); false when
+// the translations are not installed and Qt speaks English.
+bool installQtChinese(QCoreApplication &app);
+
 } // namespace modista

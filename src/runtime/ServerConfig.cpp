@@ -103,4 +103,12 @@ QString ServerConfig::sqliteFile(const QString &appFolder) const
     return QDir::isAbsolutePath(h) ? h : joinPath(appFolder, h);
 }
 
+QString ServerConfig::place(const QString &appFolder) const
+{
+    if (driver == Driver::SQLite)
+        return sqliteFile(appFolder);
+    const QString server = host.trimmed().isEmpty() ? QStringLiteral("localhost") : host.trimmed();
+    return QStringLiteral("%1@%2:%3").arg(database, server).arg(port);
+}
+
 } // namespace modista

@@ -22,6 +22,9 @@ struct ServerConfig {
     bool write(const QString &appFolder) const;
 
     QString sqliteFile(const QString &appFolder) const;
+    // Where the data is, for the login caption: the SQLite file, or
+    // database@host:port (never the password).
+    QString place(const QString &appFolder) const;
     QString driverName() const { return driver == Driver::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"); }
 };
 

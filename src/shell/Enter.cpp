@@ -18,8 +18,8 @@ TEnterForm::TEnterForm(TMyPubClass &pub, const QString &serverHost, QWidget *par
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_pub(pub)
 {
     setObjectName(QStringLiteral("EnterForm"));
-    // the connected server is named in the caption, exactly as configured
-    setWindowTitle(QStringLiteral("登陆  ") + QStringLiteral(" 连接到->") + serverHost);
+    // the caption names where the data is
+    setWindowTitle(QStringLiteral("登陆   连接到->") + serverHost);
     setModal(true);
 
     auto *layout = new QVBoxLayout(this);

@@ -34,7 +34,7 @@ void TCloseForm::changeUser()
 {
     // a login writes the user's values only when it succeeds, so a cancelled
     // one leaves the current user as he was
-    TEnterForm login(m_pub, m_pub.Config.host, this);
+    TEnterForm login(m_pub, m_pub.Config.place(m_pub.AppFolder), this);
     login.exec();
     if (login.succeeded())
         done(0);

@@ -1,5 +1,6 @@
 #include "MainFrm.h"
 #include "Areas.h"
+#include "BaseFrm.h"
 #include "Backup.h"
 #include "FormReports.h"
 #include "FrmClose.h"
@@ -10,6 +11,7 @@
 #include "PubClass.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -160,7 +162,14 @@ void TMainForm::buildUi()
         const QString caption = m_tabs->tabText(index);
         for (auto it = m_modules.cbegin(); it != m_modules.cend(); ++it) {
             if (*it && (*it)->windowTitle() == caption) {
-                closeModule(*it);
+                // a form asks about its unsaved edits, in front, and closes itself
+                if (auto *form = qobject_cast<TBaseForm *>(it->data())) {
+                    if (form->hasUnsavedEdits())
+                        bringForward(form);
+                    form->close();
+                } else {
+                    closeModule(*it);
+                }
                 return;
             }
         }
@@ -253,7 +262,7 @@ void TMainForm::buildMenus()
             const QString caption = e.caption;
             if (caption == QStringLiteral("退出")) {
                 connect(a, &QAction::triggered, this, [this] {
-                    if (runExitDialog())
+                    if (runExitDialog() && releaseModules())
                         emit exitRequested();
                 });
             } else if (e.kind == 'D') {
@@ -293,6 +302,34 @@ void TMainForm::loadCompanyInfo()
 void TMainForm::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
+}
+
+void TMainForm::closeEvent(QCloseEvent *e)
+{
+    if (!releaseModules()) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
+}
+
+void TMainForm::bringForward(QWidget *form)
+{
+    showModuleWidget(form);
+    FindTab(form->windowTitle());
+}
+
+bool TMainForm::releaseModules()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_modules)) {
+        auto *form = qobject_cast<TBaseForm *>(w.data());
+        if (!form || !form->hasUnsavedEdits())
+            continue;
+        bringForward(form);
+        if (!form->confirmLeave())
+            return false;
+    }
+    return true;
 }
 
 int TMainForm::groupCount() const

@@ -73,6 +73,9 @@ public:
     void loadCompanyInfo() override;
     // Runs the exit dialog; true when the program is to end.
     bool runExitDialog();
+    // Each open module with unsaved edits, brought forward, asks about them;
+    // false when the user keeps one.
+    bool releaseModules();
     // The status bar says the connection is lost and being re-opened.
     bool connectionDown() const;
 
@@ -81,12 +84,14 @@ signals:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void buildUi();
     void buildMenus();
     QWidget *buildGroupPage(const NavGroup &group, int index);
     void showModuleWidget(QWidget *w);
+    void bringForward(QWidget *form);
     void runOwnWindow(const QString &formId, const std::function<void(QWidget &)> &prepare = {});
     // The user's right to see formId (QX.ShowYN); message 0 when refused.
     bool mayShow(const QString &formId);

@@ -52,6 +52,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Modista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Modista 服装生产管理系统"));
     installChineseFonts();
+    installQtChinese(app);
 
     QCommandLineParser parser;
     QCommandLineOption home(QStringLiteral("home"), QStringLiteral("工作站文件夹"), QStringLiteral("DIR"));
@@ -89,7 +90,7 @@ int main(int argc, char **argv)
     FormRegistry forms;
     registerBuiltinForms(forms);
 
-    TEnterForm login(pub, config.host);
+    TEnterForm login(pub, config.place(appFolder));
     if (qEnvironmentVariableIsSet("MODISTA_STARTUP_TIMING"))
         QTimer::singleShot(0, &login, [&] {
             qInfo("login window after %lld ms", static_cast<long long>(started.elapsed()));

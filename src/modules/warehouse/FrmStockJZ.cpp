@@ -98,11 +98,15 @@ bool TStockJZForm::closeMonth()
             requireRunRight();
             c.warehouses = warehouse::names(db(), warehouse::NameList::Warehouses);
             ready = c.check(db());
-            if (ready)
-                c.run(db(), pub().procedures());
         }))
         return false;
-    if (!ready)
+    // a closing fixes the month for every warehouse: asked first
+    if (!ready || ShowMsg(Msg::ConfirmContinue) != Prompter::Ok)
+        return false;
+    if (!guarded([&] {
+            requireRunRight();
+            c.run(db(), pub().procedures());
+        }))
         return false;
     WriteUseLog(pub().Actions.closing, c.period);
     ShowMsg(Msg::Done);

@@ -4,7 +4,7 @@
 #include "warehouse/FrmMaterials.h"
 #include "warehouse/WarehouseData.h"
 #include "LazyQueryModel.h"
-#include "Money.h"
+#include "NumberFormat.h"
 #include "PickList.h"
 #include "PubClass.h"
 #include "PublicUnit.h"
@@ -25,7 +25,7 @@ namespace modista {
 
 namespace {
 
-// Prices and amounts with two places, dates as month-day, flags as a tick.
+// Numbers as their kind shows them, dates as month-day, flags as a tick.
 class DocListDelegate : public QStyledItemDelegate {
 public:
     DocListDelegate(LazyQueryModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
@@ -41,8 +41,11 @@ public:
         const QVariant v = m_model->value(index.row(), index.column());
         if (v.isNull())
             return;
-        if (field == QLatin1String("PRICE") || field == QLatin1String("FMONEY")) {
-            option->text = Money::fromVariant(v).toString(2);
+        if (const NumberKind kind = numberKindOf(field); kind != NumberKind::Other) {
+            bool ok = false;
+            const QString text = formatNumber(kind, v, 2, &ok);
+            if (ok)
+                option->text = text;
         } else if (field == QLatin1String("SDATE")) {
             const QDate d = v.typeId() == QMetaType::QDate ? v.toDate()
                                                            : QDate::fromString(v.toString().left(10), Qt::ISODate);
@@ -93,11 +96,15 @@ QLineEdit *withButton(QLineEdit *edit, const QString &name, const QString &tip, 
 void fillNames(TBaseQryForm &form, warehouse::NameList list, QComboBox *combo)
 {
     combo->setMinimumWidth(140);
-    form.guarded([&] {
-        FillComboBox(combo, warehouse::names(form.db(), list));
-        combo->insertItem(0, QString());
-        combo->setCurrentIndex(0);
-    }, Msg::LoadFailed);
+    form.addChoiceLoader([&form, list, combo] {
+        const QString kept = combo->currentText();
+        form.guarded([&] {
+            FillComboBox(combo, warehouse::names(form.db(), list));
+            combo->insertItem(0, QString());
+            combo->setCurrentIndex(0);
+            combo->setCurrentText(kept);
+        }, Msg::LoadFailed);
+    });
 }
 
 } // namespace

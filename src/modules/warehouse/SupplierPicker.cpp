@@ -5,6 +5,9 @@
 
 namespace modista {
 
+// the supplier list's layout titles the picker's columns
+static const QString kSupplierList = QStringLiteral("Stor051");
+
 TSelSupForm::TSelSupForm(Database &db, QWidget *parent)
     : TSelectBaseForm(db, QStringLiteral("SupID"), QStringLiteral("SupForshort"), parent)
 {
@@ -16,7 +19,7 @@ TSelSupForm::TSelSupForm(Database &db, QWidget *parent)
 bool SelectSupplierForEdit(TMyPubClass &pub, int mode, QLineEdit *edit)
 {
     TSelSupForm f(pub.BaseDB());
-    if (!runPicker(pub, f, QStringLiteral("Supplyer"), QString()))
+    if (!runPicker(pub, f, QStringLiteral("Supplyer"), kSupplierList))
         return false;
     if (edit && (mode == 1 || mode == 2))
         edit->setText(f.currentValue(mode == 1 ? QStringLiteral("SupID") : QStringLiteral("SupForshort")).toString());
@@ -26,7 +29,7 @@ bool SelectSupplierForEdit(TMyPubClass &pub, int mode, QLineEdit *edit)
 bool SelectSupplierForDataSet(TMyPubClass &pub, int mode, const FieldTarget &target)
 {
     TSelSupForm f(pub.BaseDB());
-    if (!runPicker(pub, f, QStringLiteral("Supplyer"), QString()))
+    if (!runPicker(pub, f, QStringLiteral("Supplyer"), kSupplierList))
         return false;
     if (mode == 1 || mode == 2)
         writeTargetField(target, QStringLiteral("SupID"), f.currentValue(QStringLiteral("SupID")));

@@ -115,8 +115,10 @@ TEST_P(ClosingFormsTest, EachOperationIsLoggedOnceItWentThrough)
     click(*closing, "Button1");
     EXPECT_EQ(log(), QStringList{"Closing Stor008 00-BS"});
 
-    // the next month, then the same month again, which is refused
-    for (int i = 0; i < 2; ++i) {
+    // the next month: declined, then done, then the same month again, which
+    // is refused before anything is asked
+    prompts.answers = {Prompter::Cancel, Prompter::Ok};
+    for (int i = 0; i < 3; ++i) {
         closing = shown<TStockJZForm>();
         closing->SNO->setText("2026-02");
         closing->DTP->setDate(QDate(2026, 2, 28));

@@ -112,7 +112,7 @@ TEST_P(WarehouseQueryTest, DocumentListsShowTheLinesWithTheirTotalsAndFilters)
     EXPECT_EQ(sum(inList, "CusS"), "2");
     EXPECT_EQ(sum(inList, "SNOS"), "2");
     EXPECT_EQ(sum(inList, "QtyS"), "117");
-    EXPECT_EQ(sum(inList, "Money"), "83"); // 50 + 5 + 10 + 18
+    EXPECT_EQ(sum(inList, "Money"), "83.00"); // 50 + 5 + 10 + 18
     EXPECT_GT(inList.DataGrid->horizontalHeader()->count() - inList.DataGrid->horizontalHeader()->hiddenSectionCount(), 10)
         << "the stored layout shows the list";
 
@@ -255,7 +255,7 @@ TEST_P(WarehouseQueryTest, StockListFillsGoodsOutAndStockTakeLines)
     EXPECT_EQ(stock.MDataSet->rowCount(), 3) << "filled when opened";
     EXPECT_EQ(sum(stock, "Sum"), "3");
     EXPECT_EQ(sum(stock, "QtySum"), "32");
-    EXPECT_EQ(sum(stock, "MoneySum"), "133"); // 20*6 + 4*1.25 + 8*1
+    EXPECT_EQ(sum(stock, "MoneySum"), "133.00"); // 20*6 + 4*1.25 + 8*1
     stock.searchFor("Stor", "B仓");
     EXPECT_EQ(stock.MDataSet->rowCount(), 1);
 
@@ -442,6 +442,28 @@ TEST_P(WarehouseQueryTest, MaterialsAndSuppliersRefuseMissingAndDuplicateCodes)
     list.DataGrid->setCurrentIndex(list.MDataSet->index(0, 0));
     list.DataSel->trigger();
     EXPECT_EQ(target.text(), "S2");
+}
+
+// A list shown again reads the server again: its rows, totals and choices.
+TEST_P(WarehouseQueryTest, AListShownAgainReadsTheServerAgain)
+{
+    auto in = open<TStockInForm>();
+    saveStockNote(*in, "A仓", "2026-03-02", "S1", {{"M1", 10, 5}});
+    auto stock = open<TStockNumQryForm>();
+    auto periods = open<TStockJZQryForm>();
+    for (TBaseQryForm *f : {static_cast<TBaseQryForm *>(stock.get()), static_cast<TBaseQryForm *>(periods.get())})
+        f->show();
+    stock->act.FileFind->trigger();
+    EXPECT_EQ(sum(*stock, "QtySum"), "10");
+    saveStockNote(*in, "A仓", "2026-03-03", "S1", {{"M1", 5, 5}});
+    db().exec("insert into StockMateJZSNO (SNO, Dt2) values ('2026-03', '2026-03-31')");
+    EXPECT_EQ(periods->SNO->findText("2026-03"), -1);
+    for (TBaseQryForm *f : {static_cast<TBaseQryForm *>(stock.get()), static_cast<TBaseQryForm *>(periods.get())}) {
+        f->hide();
+        f->show();
+    }
+    EXPECT_EQ(sum(*stock, "QtySum"), "15");
+    EXPECT_EQ(periods->SNO->findText("2026-03"), 1);
 }
 
 TEST_P(WarehouseQueryTest, ClosingResultsNarrowToDifferences)
