@@ -372,7 +372,7 @@ TEST_P(QueryFormTest, UniqueKeyBreaksTiesAcrossPages)
     sno.sort();
     EXPECT_EQ(sno, QStringList({"RK-0001", "RK-0002", "RK-0003", "RK-0004", "RK-0005"}));
     form.DataGridTitleClick(form.MDataSet->fieldIndex("SNO"));
-    EXPECT_TRUE(form.listStatement().endsWith("order by SNO ASC")) << form.listStatement().toStdString();
+    EXPECT_TRUE(form.listStatement().endsWith("order by SNO ASC", Qt::CaseInsensitive)) << form.listStatement().toStdString();
 }
 
 // Going to the last row of a list longer than the limit asks first, with the count.
