@@ -23,6 +23,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFileInfo>
 #include <QTextStream>
 #include <algorithm>
@@ -67,9 +70,11 @@ private:
 // A list form as the warehouse's query forms set one up.
 class BenchList : public TBaseQryForm {
 public:
-    BenchList(ModuleHost &host, const QString &formId, const QString &select, const QString &order, const QString &sum)
+    BenchList(ModuleHost &host, const QString &formId, const QString &select, const QString &order, const QString &sum,
+              const QStringList &key)
         : TBaseQryForm(host), m_sum(sum)
     {
+        UniqueKey = key;
         SetFormID(formId);
         SqlSelect = select;
         SqlOrder = order;
@@ -98,15 +103,22 @@ long peakKiB()
     return u.ru_maxrss;
 }
 
+// Median of the timed runs, with their spread; reads as the median.
+struct Timing {
+    Timing(double v = 0) : med(v), min(v), max(v) {}
+    operator double() const { return med; }
+    double med, min, max;
+};
+
 struct Row {
     Row(QString n = {}, double m = 0, double f = 0, QString t = {}) : name(std::move(n)), modista(m), floor(f), note(std::move(t)) {}
     QString name;
-    double modista = 0, floor = 0;
+    Timing modista, floor;
     QString note;
 };
 
 // Times `work` runs times after one warm-up; prepare and cleanup stay outside the clock.
-double timed(int runs, const std::function<void()> &prepare, const std::function<void()> &work,
+Timing timed(int runs, const std::function<void()> &prepare, const std::function<void()> &work,
              const std::function<void()> &cleanup)
 {
     QList<double> times;
@@ -122,7 +134,12 @@ double timed(int runs, const std::function<void()> &prepare, const std::function
         if (cleanup)
             cleanup();
     }
-    return median(times);
+    Timing r(median(times));
+    if (!times.isEmpty()) {
+        r.min = *std::min_element(times.begin(), times.end());
+        r.max = *std::max_element(times.begin(), times.end());
+    }
+    return r;
 }
 
 struct Target {
@@ -240,10 +257,10 @@ public:
     QString m_only; // one group of operations, for profiling
 
 private:
-    void fillWorkCopy(int seed);
+    void fillWorkCopy(int seed, int lines = 200);
     QVariantList headerValues(const QString &sno);
-    QList<QVariantList> lineValues(const QString &sno, int changed);
-    void floorWrite(const QString &sno, int changed);
+    QList<QVariantList> lineValues(const QString &sno, int changed, int lines = 200);
+    void floorWrite(const QString &sno, int changed, int lines = 200);
     void saveAndLoad(QList<Row> &rows);
     void closing(QList<Row> &rows);
     void lists(QList<Row> &rows);
@@ -259,7 +276,7 @@ private:
 
 // 200 lines of one warehouse's materials, with prices and quantities that
 // differ from one save to the next.
-void Bench::fillWorkCopy(int seed)
+void Bench::fillWorkCopy(int seed, int count)
 {
     LocalStore &local = m_pub.BaseAccDB();
     Transaction t(local.db());
@@ -270,7 +287,7 @@ void Bench::fillWorkCopy(int seed)
                {{QString(), DateToText(m_date), m_pub.UserName, QStringLiteral("陈伟"), QStringLiteral("未审核"), 0, m_stor,
                  QStringLiteral("裁床"), QStringLiteral("S0001"), QStringLiteral("华丰纺织1"), QStringLiteral("采购入仓")}});
     QList<QVariantList> lines;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < count; ++i) {
         const Material &m = m_mats[i % m_mats.size()];
         lines << QVariantList{QString(), i + 1, m.id, m.name, m.spec, m.unit, 10 + (i * 7 + seed) % 300,
                               Money::fromRaw(10000 + 100 * ((i * 13 + seed) % 900)).toSql()};
@@ -286,10 +303,10 @@ QVariantList Bench::headerValues(const QString &sno)
             QStringLiteral("裁床"), QStringLiteral("S0001"), QStringLiteral("华丰纺织1"), QStringLiteral("采购入仓")};
 }
 
-QList<QVariantList> Bench::lineValues(const QString &sno, int changed)
+QList<QVariantList> Bench::lineValues(const QString &sno, int changed, int count)
 {
     QList<QVariantList> rows;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < count; ++i) {
         const Material &m = m_mats[i % m_mats.size()];
         const Money qty = Money::fromInt(10 + (i * 7) % 300 + (i < changed ? 1 : 0));
         const Money price = Money::fromRaw(10000 + 100 * ((i * 13) % 900));
@@ -299,24 +316,37 @@ QList<QVariantList> Bench::lineValues(const QString &sno, int changed)
     return rows;
 }
 
-// The floor's save: the header, one multi-row insert of the lines and one
-// set-based balance update, each statement prepared once.
-void Bench::floorWrite(const QString &sno, int changed)
+// The floor's save: the header, the lines and one set-based balance update,
+// each statement prepared once and reused whatever the line count (SQLite: a
+// one-row insert stepped per line; PostgreSQL: all lines as one JSON value).
+void Bench::floorWrite(const QString &sno, int changed, int count)
 {
     QSqlQuery &h = m_db.prepared(QStringLiteral(
         "INSERT INTO StockMateIn (SNO, SDate, Writer, JingShou, State, ShenHe, Stor, Dept, SupID, SupForShort, StockInType) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     m_db.run(h, headerValues(sno));
-    QStringList tuples;
-    for (int i = 0; i < 200; ++i)
-        tuples << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    QSqlQuery &l = m_db.prepared(
-        QStringLiteral("INSERT INTO StockMateInDtl (SNO, LineID, MateID, MateName, GuiGe, Unit, Qty, Price, fMoney, BeiZhu) VALUES ")
-        + tuples.join(QLatin1Char(',')));
-    QVariantList values;
-    for (const QVariantList &r : lineValues(sno, changed))
-        values += r;
-    m_db.run(l, values);
+    const QList<QVariantList> rows = lineValues(sno, changed, count);
+    if (m_db.isSqlite()) {
+        QSqlQuery &l = m_db.prepared(QStringLiteral(
+            "INSERT INTO StockMateInDtl (SNO, LineID, MateID, MateName, GuiGe, Unit, Qty, Price, fMoney, BeiZhu) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const QVariantList &r : rows)
+            m_db.run(l, r);
+    } else {
+        static const char *keys[] = {"sno", "lineid", "mateid", "matename", "guige", "unit", "qty", "price", "fmoney", "beizhu"};
+        QJsonArray array;
+        for (const QVariantList &r : rows) {
+            QJsonObject o;
+            for (int i = 0; i < r.size(); ++i)
+                o.insert(QLatin1String(keys[i]), QJsonValue::fromVariant(r.at(i)));
+            array.append(o);
+        }
+        QSqlQuery &l = m_db.prepared(QStringLiteral(
+            "INSERT INTO StockMateInDtl (SNO, LineID, MateID, MateName, GuiGe, Unit, Qty, Price, fMoney, BeiZhu) "
+            "SELECT SNO, LineID, MateID, MateName, GuiGe, Unit, Qty, Price, fMoney, BeiZhu "
+            "FROM json_populate_recordset(NULL::StockMateInDtl, ?::json)"));
+        m_db.run(l, {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))});
+    }
     QSqlQuery &b = m_db.prepared(QStringLiteral(
         "INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg) "
         "SELECT ?, MateID, SUM(Qty), CASE WHEN SUM(Qty) <> 0 THEN ROUND(SUM(Qty * Price) * 1.0 / SUM(Qty), 4) ELSE MAX(Price) END "
@@ -352,6 +382,20 @@ void Bench::saveAndLoad(QList<Row> &rows)
             m_db.exec(QStringLiteral("DELETE FROM StockMateIn WHERE SNO = ?"), {floorSno});
         });
     };
+
+    // a line count the run has not met before: 10..300 lines, none repeated
+    QList<int> counts;
+    for (int i = 0; i <= m_runs; ++i)
+        counts << 10 + (i * 89 + 41) % 291;
+    int at = 0;
+    Row unseen{QStringLiteral("goods-in save, unseen line count (10-300)")};
+    unseen.modista = timed(m_runs, [&] { fillWorkCopy(++round, counts.at(at++ % counts.size())); }, save, remove);
+    at = 0;
+    unseen.floor = timed(m_runs, {}, [&] {
+        runTransaction(m_db, [&] { floorWrite(floorSno, 0, counts.at(at++ % counts.size())); });
+    }, floorRemove);
+    unseen.note = QStringLiteral("median over the counts");
+    rows << unseen;
 
     Row save200{QStringLiteral("goods-in 200 lines: save and post")};
     save200.modista = timed(m_runs, [&] { fillWorkCopy(++round); }, save, remove);
@@ -447,20 +491,21 @@ void Bench::lists(QList<Row> &rows)
     BenchHost host(m_pub);
     struct Spec {
         const char *formId, *title, *select, *order, *sum, *bareList, *bareSum;
+        QStringList key; // as the module's form has it
     };
     const Spec specs[] = {
         {"Stor056", "stock list (Stor056)", "Select * from vStockNum ", " Order by MateID ",
          "select Count(*) as Sum,Sum(Qty) AS QtySum,Sum(Qty*Price_Avg) AS MoneySum from vStockNum ",
          "SELECT * FROM vStockNum ORDER BY MateID LIMIT 256",
-         "SELECT Count(*), Sum(Qty), Sum(Qty*Price_Avg) FROM vStockNum"},
+         "SELECT Count(*), Sum(Qty), Sum(Qty*Price_Avg) FROM vStockNum", {"Stor", "MateID"}},
         {"Stor052", "goods-in lines (Stor052)", "Select * from Stor005MxView ", " Order by SNO,LineID ",
          "select count(distinct SupID) as CusS, count(distinct SNO) as SNOS, sum(Qty) as QtyS, sum(fMoney) as Money "
          "from Stor005MxView ",
          "SELECT * FROM Stor005MxView ORDER BY SNO, LineID LIMIT 256",
-         "SELECT count(distinct SupID), count(distinct SNO), sum(Qty), sum(fMoney) FROM Stor005MxView"},
+         "SELECT count(distinct SupID), count(distinct SNO), sum(Qty), sum(fMoney) FROM Stor005MxView", {"SNO", "LineID"}},
     };
-    auto bare = [&](const char *sql) {
-        QSqlQuery q = m_db.exec(QString::fromLatin1(sql));
+    auto bare = [&](const QString &sql, const QVariantList &params) {
+        QSqlQuery q = m_db.exec(sql, params);
         const int cols = q.record().count();
         int n = 0;
         while (q.next())
@@ -468,36 +513,61 @@ void Bench::lists(QList<Row> &rows)
                 n += q.value(i).isValid();
         return n;
     };
+    // the stock list has no dates; the goods-in lines come with their date
+    // boxes set, to the open month and to the year up to it
+    struct Range {
+        QString name;
+        QDate from, to;
+    };
+    const QDate monthEnd = m_plan.openMonth().addMonths(1).addDays(-1);
+    const QList<Range> dated{{QStringLiteral("one month"), m_plan.openMonth(), monthEnd},
+                             {QStringLiteral("one year"), m_plan.openMonth().addMonths(-11), monthEnd}};
     for (const Spec &s : specs) {
-        BenchList form(host, QString::fromLatin1(s.formId), QString::fromLatin1(s.select), QString::fromLatin1(s.order),
-                       QString::fromLatin1(s.sum));
-        auto check = [&] {
-            if (form.MDataSet->rowCount() == 0)
-                throw DbError(QStringLiteral("%1 showed no rows").arg(QString::fromLatin1(s.formId)));
-        };
-        Row first{QStringLiteral("%1: first screen").arg(QString::fromLatin1(s.title))};
-        form.withTotals(false);
-        first.modista = timed(m_runs, {}, [&] {
-            form.RunQuery();
-            check();
-        }, {});
-        first.floor = timed(m_runs, {}, [&] { bare(s.bareList); }, {});
-        first.note = QStringLiteral("%1 rows read").arg(form.MDataSet->rowCount());
-        rows << first;
-        Row totals{QStringLiteral("%1: to the totals").arg(QString::fromLatin1(s.title))};
-        form.withTotals(true);
-        totals.modista = timed(m_runs, {}, [&] {
-            form.RunQuery();
-            check();
-            if (form.SumDataSet->rowCount() != 1)
-                throw DbError(QStringLiteral("no totals"));
-        }, {});
-        totals.floor = timed(m_runs, {}, [&] {
-            bare(s.bareList);
-            bare(s.bareSum);
-        }, {});
-        totals.note = QStringLiteral("list and totals");
-        rows << totals;
+        const bool hasDates = QByteArray(s.formId) == "Stor052";
+        for (const Range &range : hasDates ? dated : QList<Range>{Range{}}) {
+            BenchList form(host, QString::fromLatin1(s.formId), QString::fromLatin1(s.select), QString::fromLatin1(s.order),
+                           QString::fromLatin1(s.sum), s.key);
+            QString where;
+            QVariantList params;
+            if (hasDates) {
+                where = QStringLiteral(" where SDate >= ? and SDate <= ? ");
+                params = {DateToText(range.from), DateToText(range.to)};
+            }
+            form.SqlWhere = form.SumWhere = where;
+            form.SqlWhereParams = form.SumWhereParams = params;
+            QString bareList = QString::fromLatin1(s.bareList);
+            bareList.insert(bareList.indexOf(QLatin1String(" ORDER BY")), where);
+            const QString bareSum = QString::fromLatin1(s.bareSum) + where;
+            const QString title = hasDates ? QStringLiteral("%1, %2").arg(QString::fromLatin1(s.title), range.name)
+                                           : QString::fromLatin1(s.title);
+            auto check = [&] {
+                if (form.MDataSet->rowCount() == 0)
+                    throw DbError(QStringLiteral("%1 showed no rows").arg(QString::fromLatin1(s.formId)));
+            };
+            Row first{QStringLiteral("%1: first screen").arg(title)};
+            form.withTotals(false);
+            first.modista = timed(m_runs, {}, [&] {
+                form.RunQuery();
+                check();
+            }, {});
+            first.floor = timed(m_runs, {}, [&] { bare(bareList, params); }, {});
+            first.note = QStringLiteral("%1 rows read").arg(form.MDataSet->rowCount());
+            rows << first;
+            Row totals{QStringLiteral("%1: to the totals").arg(title)};
+            form.withTotals(true);
+            totals.modista = timed(m_runs, {}, [&] {
+                form.RunQuery();
+                check();
+                if (form.SumDataSet->rowCount() != 1)
+                    throw DbError(QStringLiteral("no totals"));
+            }, {});
+            totals.floor = timed(m_runs, {}, [&] {
+                bare(bareList, params);
+                bare(bareSum, params);
+            }, {});
+            totals.note = QStringLiteral("list and totals");
+            rows << totals;
+        }
     }
 }
 
@@ -527,10 +597,13 @@ QString fmt(double v) { return v < 10 ? QString::number(v, 'f', 2) : QString::nu
 void printTable(const QString &title, const QList<Row> &rows)
 {
     out << Qt::endl << title << Qt::endl;
-    out << QStringLiteral("| operation | Modista ms | floor ms | ratio | note |") << Qt::endl;
+    out << QStringLiteral("| operation | Modista ms median (min-max) | floor ms median (min-max) | ratio | note |") << Qt::endl;
     out << QStringLiteral("|---|---:|---:|---:|---|") << Qt::endl;
+    auto spread = [](const Timing &t) {
+        return t.max > t.min ? QStringLiteral("%1 (%2-%3)").arg(fmt(t.med), fmt(t.min), fmt(t.max)) : fmt(t.med);
+    };
     for (const Row &r : rows)
-        out << "| " << r.name << " | " << fmt(r.modista) << " | " << fmt(r.floor) << " | "
+        out << "| " << r.name << " | " << spread(r.modista) << " | " << spread(r.floor) << " | "
             << (r.floor > 0 ? QString::number(r.modista / r.floor, 'f', 2) : QStringLiteral("-")) << " | " << r.note << " |"
             << Qt::endl;
 }

@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "LazyQueryModel.h"
 #include "ModalForm.h"
+#include "Prompter.h"
 #include "PubClass.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -95,6 +97,8 @@ TBaseQryForm::TBaseQryForm(ModuleHost &host, QWidget *parent) : TBaseForm(host, 
     bind(act.LoadPrior, [this] { moveTo(currentRowIndex() - 1); });
     bind(act.LoadNext, [this] { moveTo(currentRowIndex() + 1); });
     bind(act.LoadLast, [this] {
+        if (!mayLoadAll())
+            return;
         MDataSet->fetchAll();
         moveTo(MDataSet->rowCount() - 1);
     });
@@ -288,7 +292,19 @@ QString TBaseQryForm::orderPart() const
     }
     if (order.trimmed().isEmpty())
         return order;
-    // ties broken by every column, so that pages read apart join up exactly
+    // ties broken, so that pages read apart join up exactly
+    if (!UniqueKey.isEmpty()) {
+        QStringList used;
+        static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = orderBy.match(order);
+        for (const QString &term : order.mid(m.hasMatch() ? m.capturedEnd() : 0).split(QLatin1Char(',')))
+            used << term.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+        for (const QString &k : UniqueKey)
+            if (!used.contains(k.toLower()))
+                order += QStringLiteral(", %1").arg(k);
+        return order;
+    }
     const QList<QueryColumns::Column> &out = m_columns.output();
     for (int i = 0; i < out.size(); ++i)
         if (orderable(out.at(i)))
@@ -337,6 +353,26 @@ void TBaseQryForm::RunQuery()
         showFailure(sum + QLatin1Char('\n') + e.message());
     }
     fillSumFields();
+}
+
+bool TBaseQryForm::mayLoadAll()
+{
+    if (!MDataSet->isActive() || MDataSet->isComplete())
+        return true;
+    qlonglong rows = 0;
+    try {
+        rows = db().scalar(QStringLiteral("select count(*) from (%1) whole").arg(MDataSet->statement()),
+                           MDataSet->parameters())
+                   .toLongLong();
+    } catch (const DbError &e) {
+        showFailure(e.message());
+        return false;
+    }
+    return rows <= AskAboveRows
+           || prompter().message(QStringLiteral("注意确认"),
+                                 QStringLiteral("列表共有 %1 行，全部读入要占用大量内存，需要较长时间。是否继续？").arg(rows),
+                                 Prompter::Icon::Question, Prompter::Buttons::YesNo)
+                  == Prompter::Yes;
 }
 
 void TBaseQryForm::fillSumFields()
@@ -483,7 +519,7 @@ void TBaseQryForm::DataSelExecute()
 
 void TBaseQryForm::DataSelALLExecute()
 {
-    if (QueryMode < 2 || MDataSet->rowCount() == 0)
+    if (QueryMode < 2 || MDataSet->rowCount() == 0 || !mayLoadAll())
         return;
     MDataSet->fetchAll();
     DataGrid->setUpdatesEnabled(false);
@@ -496,7 +532,7 @@ void TBaseQryForm::DataSelALLExecute()
 
 void TBaseQryForm::DoPrint()
 {
-    if (!checkRight(Power && Power->PrintYN))
+    if (!checkRight(Power && Power->PrintYN) || !mayLoadAll())
         return;
     MDataSet->fetchAll();
     host().PreviewFormReport(FormID, MDataSet, reportNames(), reportValues());

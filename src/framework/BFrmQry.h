@@ -59,6 +59,11 @@ public:
     PickTarget *TargetDataSet = nullptr;
     // The field mode 2 writes into TargetEdit; empty: the first shown column.
     QString KeyField;
+    // Output columns that tell rows apart; they alone break ties in the
+    // order. Empty: every column does, which makes the sort dearer.
+    QStringList UniqueKey;
+    // Printing, selecting all or going to the last row of a longer list asks first.
+    qlonglong AskAboveRows = 200000;
     QString SqlGroup, SumSQL, SumWhere;
     // Bound values of SqlWhere and SumWhere, in placeholder order.
     QVariantList SqlWhereParams, SumWhereParams;
@@ -124,6 +129,8 @@ private:
     void buildLayout();
     void applyLayout();
     void fillSumFields();
+    // Before reading the whole list: above a size, asks first, saying how many rows.
+    bool mayLoadAll();
     void moveTo(int row);
     QString orderPart() const;
     const QueryColumns &columns();

@@ -38,8 +38,18 @@ NumberResult nextDocumentNumber(Database &db, const TFormInfo &info, const QDate
             stem = info.XNO + QLatin1Char('-') + workDate.toString(QStringLiteral("yyMM"));
         else
             stem = info.XNO + workDate.toString(QStringLiteral("yyyy"));
-        max = db.scalar(QStringLiteral("select max(SNO) from %1 where substr(SNO, 1, %2) = ?").arg(table).arg(stem.size()),
-                        {stem});
+        if (db.bytewiseTextOrder()) {
+            // a key range reads a few index entries; the prefix test alone reads them all
+            QString after = stem;
+            after.back() = QChar(after.back().unicode() + 1);
+            max = db.scalar(QStringLiteral("select max(SNO) from %1 where SNO >= ? and SNO < ? and substr(SNO, 1, %2) = ?")
+                                .arg(table)
+                                .arg(stem.size()),
+                            {stem, after, stem});
+        } else {
+            max = db.scalar(QStringLiteral("select max(SNO) from %1 where substr(SNO, 1, %2) = ?").arg(table).arg(stem.size()),
+                            {stem});
+        }
         break;
     }
     default:

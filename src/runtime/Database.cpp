@@ -153,6 +153,8 @@ bool harmless(const QString &sql)
            || s.startsWith(QLatin1String("begin"), Qt::CaseInsensitive);
 }
 
+} // namespace
+
 // The PostgreSQL driver splices escaped values into the statement text, and
 // a NUL would end that text early: such a value never leaves the client.
 void refuseNul(const QString &sql, const QVariantList &params)
@@ -164,7 +166,6 @@ void refuseNul(const QString &sql, const QVariantList &params)
             throw DbError(kNul, DbError::Kind::BadText, sql);
 }
 
-} // namespace
 
 bool Database::serverAnswers() const
 {
@@ -252,6 +253,13 @@ bool Database::reconnect(QString *error)
         if (db.isOpen())
             db.close();
     }
+    // freed while closed (the entries stay, callers may hold them): freed
+    // after reopening, a statement would ask the new session to forget a
+    // name it never had, an error that aborts any transaction under way
+    for (auto &entry : m_prepared) {
+        entry.first = QSqlQuery(handle());
+        entry.second = -1;
+    }
     // opening a missing file would make an empty database in its place
     if (isSqlite() && !QFileInfo::exists(m_params.file)) {
         if (error)
@@ -264,6 +272,7 @@ bool Database::reconnect(QString *error)
         return false;
     }
     ++m_generation;
+    m_rowTypes.clear(); // a new session has a new schema for its temporary tables
     for (const auto &[name, columns] : m_sessionTables) {
         QSqlQuery q(handle());
         if (!q.exec(sql(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (%2)").arg(name, columns)))) {
@@ -323,9 +332,26 @@ void Database::run(QSqlQuery &q, const QVariantList &params)
     }
 }
 
+// A change with values: run through the statement cache (on PostgreSQL one
+// round trip instead of PREPARE, EXECUTE and DEALLOCATE). It returns no rows,
+// so no caller can still be reading the shared statement.
+static bool cachedChange(const QString &sql)
+{
+    const QString s = sql.trimmed().left(7).toLower();
+    return (s.startsWith(QLatin1String("insert")) || s.startsWith(QLatin1String("update"))
+            || s.startsWith(QLatin1String("delete")))
+           && !sql.contains(QLatin1String("returning"), Qt::CaseInsensitive);
+}
+
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
     refuseNul(sql, params);
+    if (!params.isEmpty() && cachedChange(sql)) {
+        QSqlQuery &q = prepared(sql);
+        run(q, params);
+        q.finish();
+        return QSqlQuery(handle()); // the count is execCount's
+    }
     for (int attempt = 0;; ++attempt) {
         ensureUsable(sql);
         QSqlQuery q(handle());
@@ -364,16 +390,53 @@ QSqlQuery &Database::prepared(const QString &sql)
     return it->first;
 }
 
+// Through the statement cache: on PostgreSQL a one-shot prepared statement
+// costs PREPARE, EXECUTE and DEALLOCATE, three round trips instead of one.
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = exec(sql, params);
-    return q.next() ? q.value(0) : QVariant();
+    QSqlQuery &q = prepared(sql);
+    run(q, params);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
 }
 
 int Database::execCount(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = exec(sql, params);
-    return q.numRowsAffected();
+    QSqlQuery &q = prepared(sql);
+    run(q, params);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+QString Database::rowTypeOf(const QString &table)
+{
+    const QString key = table.toLower();
+    auto it = m_rowTypes.constFind(key);
+    if (it != m_rowTypes.constEnd())
+        return *it;
+    const QString type = scalar(QStringLiteral("select format_type(reltype, NULL) from pg_class where oid = to_regclass(?)"),
+                                {table})
+                             .toString();
+    if (type.isEmpty())
+        throw DbError(QStringLiteral("服务器上没有表 %1").arg(table));
+    m_rowTypes.insert(key, type);
+    return type;
+}
+
+bool Database::bytewiseTextOrder()
+{
+    if (m_bytewise < 0) {
+        if (isSqlite()) {
+            m_bytewise = 1;
+        } else {
+            const QString c = scalar(QStringLiteral("select datcollate from pg_database where datname = current_database()"))
+                                  .toString();
+            m_bytewise = c == QLatin1String("C") || c == QLatin1String("POSIX") || c.startsWith(QLatin1String("C."));
+        }
+    }
+    return m_bytewise == 1;
 }
 
 bool Database::tableExists(const QString &table)

@@ -79,7 +79,9 @@ public:
     QSqlDatabase handle() const;
     QString connectionName() const { return m_name; }
 
-    // Every value travels as a bound parameter ('?' placeholders).
+    // Every value travels as a bound parameter ('?' placeholders). A change
+    // (insert, update, delete) with values returns an inactive query: its
+    // count comes from execCount.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     int execCount(const QString &sql, const QVariantList &params = {});
@@ -87,6 +89,14 @@ public:
     // the next call with the same text.
     QSqlQuery &prepared(const QString &sql);
     void run(QSqlQuery &query, const QVariantList &params);
+
+    // Whether text compares code point by code point, so that a prefix is a
+    // key range (SQLite's default; PostgreSQL under the C collation).
+    bool bytewiseTextOrder();
+
+    // PostgreSQL: the schema-qualified row type of a table (a bare name may
+    // be a built-in type, "line" say).
+    QString rowTypeOf(const QString &table);
 
     bool tableExists(const QString &table);
     QStringList columns(const QString &table);
@@ -106,6 +116,8 @@ private:
     int m_depth = 0;
     bool m_lost = false;
     bool m_opened = false;
+    int m_bytewise = -1;
+    QHash<QString, QString> m_rowTypes;
     int m_generation = 0; // counts reconnections; older prepared statements are stale
     QHash<QString, QPair<QSqlQuery, int>> m_prepared;
     QList<QPair<QString, QString>> m_sessionTables;
@@ -162,6 +174,9 @@ void runTransaction(Database &db, F &&fn, int attempts = 5,
 // name and columns, in portable SQL), empty, ready for this session's work;
 // it hides a shared table of the same name for this connection only.
 void openSessionTable(Database &db, const WorkTableDef &table);
+
+// Throws DbError::Kind::BadText for a NUL in the statement or a text value.
+void refuseNul(const QString &sql, const QVariantList &params);
 
 bool isSafeIdentifier(const QString &name);
 // Throws unless name is a plain identifier; for names that come from data.

@@ -48,7 +48,10 @@ TFrmInfo::TFrmInfo(Database &db, const QString &formId)
 
 TFPower::TFPower(Database &db, const QString &userId, const QString &formId)
 {
-    QSqlQuery q = db.exec(QStringLiteral("select * from QX where UserID=? and FormID=?"), {userId, formId});
+    // asked on every save: a statement kept prepared, read through at once
+    QSqlQuery &q = db.prepared(QStringLiteral("select NewYN, EditYN, PrintYN, ExportYN, ControlYN, ShenHeYN from QX "
+                                              "where UserID=? and FormID=?"));
+    db.run(q, {userId, formId});
     if (q.next()) {
         NewYN = flag(q, "NewYN");
         EditYN = flag(q, "EditYN");
@@ -57,6 +60,7 @@ TFPower::TFPower(Database &db, const QString &userId, const QString &formId)
         ControlYN = flag(q, "ControlYN");
         ShenHeYN = flag(q, "ShenHeYN");
     }
+    q.finish();
 }
 
 bool hasRight(Database &db, const QString &userId, const QString &formId, bool TFormPower::*flag)

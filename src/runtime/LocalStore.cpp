@@ -1,7 +1,11 @@
 #include "LocalStore.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <optional>
 
 namespace modista {
 
@@ -56,32 +60,114 @@ void LocalStore::createWorkTables(Database &server, const QStringList &tables)
     t.commit();
 }
 
+namespace {
+
+QString tupleOf(int columns)
+{
+    QString t(QLatin1Char('('));
+    for (int i = 0; i < columns; ++i)
+        t += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return t + QLatin1Char(')');
+}
+
+// SQLite: a handful of statement texts whatever the row count (batches of
+// 2^k rows), each prepared once per connection; a new text per row count
+// would be prepared afresh every time, at a cost that grows faster than its
+// length. Small batches keep that first preparation cheap; a statement
+// costs no round trip here.
+void insertBatches(Database &to, const QString &head, int columns, const QList<QVariantList> &rows)
+{
+    int largest = 1;
+    while (largest * 2 <= 64 && largest * 2 * columns <= 30000)
+        largest *= 2;
+    const QString tuple = tupleOf(columns);
+    int start = 0;
+    for (int size = largest; size >= 1; size /= 2) {
+        while (rows.size() - start >= size) {
+            QStringList tuples;
+            for (int i = 0; i < size; ++i)
+                tuples << tuple;
+            QSqlQuery &ins = to.prepared(head + tuples.join(QLatin1Char(',')));
+            QVariantList values;
+            values.reserve(size * columns);
+            for (int i = 0; i < size; ++i)
+                values += rows.at(start + i);
+            to.run(ins, values);
+            start += size;
+        }
+    }
+}
+
+QJsonValue jsonValue(const QVariant &v)
+{
+    if (v.isNull())
+        return QJsonValue();
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+        return v.toLongLong();
+    case QMetaType::Double:
+        return v.toDouble();
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    case QMetaType::QByteArray:
+        return QString(QStringLiteral("\\x") + QString::fromLatin1(v.toByteArray().toHex()));
+    default:
+        return v.toString();
+    }
+}
+
+// PostgreSQL: the rows travel as one JSON parameter of one fixed statement,
+// one round trip and one plan whatever the row count. Keys are the column
+// names as the server folds them.
+void insertJson(Database &to, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    QStringList keys;
+    for (const QString &c : columns)
+        keys << c.toLower();
+    QSqlQuery &ins = to.prepared(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM json_populate_recordset(NULL::%3, ?::json)")
+                                     .arg(table, keys.join(QLatin1Char(',')), to.rowTypeOf(table)));
+    constexpr int perStatement = 5000; // bounds the text held at once
+    for (int start = 0; start < rows.size(); start += perStatement) {
+        QJsonArray array;
+        const int end = std::min<int>(rows.size(), start + perStatement);
+        for (int r = start; r < end; ++r) {
+            const QVariantList &row = rows.at(r);
+            refuseNul(QString(), row);
+            QJsonObject o;
+            for (int i = 0; i < keys.size() && i < row.size(); ++i)
+                o.insert(keys.at(i), jsonValue(row.at(i)));
+            array.append(o);
+        }
+        to.run(ins, {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))});
+    }
+}
+
+} // namespace
+
 int insertRows(Database &to, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
 {
     if (rows.isEmpty())
         return 0;
-    // many rows per statement: one round trip per batch instead of per row
-    // (both engines take well over 30,000 parameters per statement)
-    const int perBatch = std::max(1, std::min(500, 30000 / std::max(1, int(columns.size()))));
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    const QString tuple = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QLatin1Char(',')));
-    Transaction t(to);
-    for (int start = 0; start < rows.size(); start += perBatch) {
-        const int n = std::min(perBatch, int(rows.size()) - start);
-        QStringList tuples;
-        for (int i = 0; i < n; ++i)
-            tuples << tuple;
-        QSqlQuery &ins = to.prepared(head + tuples.join(QLatin1Char(',')));
-        QVariantList values;
-        values.reserve(n * columns.size());
-        for (int i = 0; i < n; ++i)
-            values += rows.at(start + i);
-        to.run(ins, values);
-    }
-    t.commit();
+    // inside the caller's transaction a failure undoes the whole of it: no savepoint
+    std::optional<Transaction> t;
+    if (to.transactionDepth() == 0)
+        t.emplace(to);
+    if (to.isPostgres())
+        insertJson(to, table, columns, rows);
+    else
+        insertBatches(to, head, int(columns.size()), rows);
+    if (t)
+        t->commit();
     return rows.size();
 }
 

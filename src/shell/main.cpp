@@ -18,7 +18,6 @@
 #include <QScreen>
 #include <QSplashScreen>
 #include <QThread>
-#include <QTimer>
 
 using namespace modista;
 
@@ -91,12 +90,12 @@ int main(int argc, char **argv)
     registerBuiltinForms(forms);
 
     TEnterForm login(pub, config.place(appFolder));
-    if (qEnvironmentVariableIsSet("MODISTA_STARTUP_TIMING"))
-        QTimer::singleShot(0, &login, [&] {
-            qInfo("login window after %lld ms", static_cast<long long>(started.elapsed()));
-        });
-    QTimer::singleShot(1200, &splash, &QSplashScreen::close);
+    // the splash waits for the window it hands over to: shown first, that
+    // wait ends as soon as the login window is on screen
+    login.show();
     splash.finish(&login);
+    if (qEnvironmentVariableIsSet("MODISTA_STARTUP_TIMING"))
+        qInfo("login window after %lld ms", static_cast<long long>(started.elapsed()));
     if (login.exec() != QDialog::Accepted || !login.succeeded())
         return 0;
 

@@ -357,6 +357,43 @@ TEST_P(QueryFormTest, PrintHandsTheWholeListAndTheReportVariables)
     EXPECT_EQ(prompts.texts(), QStringList({kNoRight, kNoRight}));
 }
 
+// A declared key alone breaks ties: pages of two rows over equal quantities
+// still show each row once.
+TEST_P(QueryFormTest, UniqueKeyBreaksTiesAcrossPages)
+{
+    TestQueryForm form(*host, [](TestQueryForm &f) {
+        f.UniqueKey = {"SNO"};
+        f.SqlOrder = " order by Qty";
+        f.MDataSet->setPageSizes(2, 2);
+    }, true);
+    EXPECT_TRUE(form.listStatement().endsWith(" order by Qty, SNO")) << form.listStatement().toStdString();
+    QStringList sno = form.shown("SNO");
+    EXPECT_EQ(form.shown("Qty"), QStringList({"1", "5", "5", "10", "100"}));
+    sno.sort();
+    EXPECT_EQ(sno, QStringList({"RK-0001", "RK-0002", "RK-0003", "RK-0004", "RK-0005"}));
+    form.DataGridTitleClick(form.MDataSet->fieldIndex("SNO"));
+    EXPECT_TRUE(form.listStatement().endsWith("order by SNO ASC", Qt::CaseInsensitive)) << form.listStatement().toStdString();
+}
+
+// Going to the last row of a list longer than the limit asks first, with the count.
+TEST_P(QueryFormTest, LoadingALongListWholeAsksFirst)
+{
+    TestQueryForm form(*host, [](TestQueryForm &f) {
+        f.AskAboveRows = 3;
+        f.MDataSet->setPageSizes(2, 2);
+    }, true);
+    struct Step { int answer; int rows; };
+    for (const Step &s : {Step{Prompter::No, 2}, Step{Prompter::Yes, 5}}) {
+        prompts.answers = {s.answer};
+        form.act.LoadLast->trigger();
+        EXPECT_EQ(form.MDataSet->rowCount(), s.rows);
+        EXPECT_TRUE(prompts.lastText().contains("5 行")) << prompts.lastText().toStdString();
+    }
+    prompts.shown.clear();
+    form.act.LoadLast->trigger(); // all read: nothing to ask
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST_P(QueryFormTest, ExportWritesTheShownColumnsToXlsx)
 {
     QTemporaryDir dir;

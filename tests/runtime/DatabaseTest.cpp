@@ -177,4 +177,53 @@ TEST_P(DatabaseTest, SessionTablesArePrivateToTheirConnection)
     EXPECT_EQ(third->scalar("select count(*) from WorkTP").toInt(), 0) << "the shared table saw nothing";
 }
 
+// Row counts around the batch sizes: every row arrives once, values intact.
+TEST_P(DatabaseTest, InsertRowsKeepsEveryRowAcrossBatchBoundaries)
+{
+    db->exec(db->sql("CREATE TABLE Line (SNO VARCHAR(30), LineID INTEGER, Memo VARCHAR(50), fMoney {MONEY}, "
+                     "SDate {DATE}, Pic {BLOB})"));
+    const QStringList cols{"SNO", "LineID", "Memo", "fMoney", "SDate", "Pic"};
+    for (const int n : {1, 2, 49, 50, 51, 63, 64, 65, 101, 127, 128, 129, 257, 600}) {
+        SCOPED_TRACE(n);
+        const QString sno = QStringLiteral("N%1").arg(n);
+        QList<QVariantList> rows;
+        for (int i = 0; i < n; ++i)
+            rows << QVariantList{sno, i, i % 7 ? QVariant(QStringLiteral("布'料\\ \"%1\"").arg(i)) : QVariant(),
+                                 Money::fromRaw(123456789LL * i + 1).toSql(), QStringLiteral("2026-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                                 i % 5 ? QVariant(QByteArray("\0\x01\xff", 3) + QByteArray::number(i)) : QVariant()};
+        EXPECT_EQ(insertRows(*db, "Line", cols, rows), n);
+        QSqlQuery q = db->exec("select SNO, LineID, Memo, fMoney, SDate, Pic from Line where SNO = ? order by LineID", {sno});
+        int i = 0;
+        for (; q.next(); ++i) {
+            ASSERT_LT(i, n);
+            EXPECT_EQ(q.value(1).toInt(), i);
+            EXPECT_EQ(q.value(2).toString(), rows[i][2].toString());
+            EXPECT_EQ(q.value(2).isNull(), rows[i][2].isNull());
+            EXPECT_EQ(Money::fromVariant(q.value(3)).toSql(), rows[i][3]);
+            EXPECT_EQ(q.value(4).toDate(), QDate::fromString(rows[i][4].toString(), Qt::ISODate));
+            EXPECT_EQ(q.value(5).toByteArray(), rows[i][5].toByteArray());
+        }
+        EXPECT_EQ(i, n);
+    }
+}
+
+// A failure in a late batch leaves nothing behind, alone or inside a transaction.
+TEST_P(DatabaseTest, InsertRowsIsAllOrNothing)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < 300; ++i)
+        rows << QVariantList{QStringLiteral("S%1").arg(i)};
+    rows << QVariantList{QStringLiteral("S0")};
+    EXPECT_THROW(insertRows(*db, "Doc", {"SNO"}, rows), DbError);
+    EXPECT_EQ(count(), 0);
+    {
+        Transaction t(*db);
+        db->exec("insert into Doc (SNO) values (?)", {"X"});
+        EXPECT_THROW(insertRows(*db, "Doc", {"SNO"}, rows), DbError);
+    }
+    EXPECT_EQ(count(), 0);
+    EXPECT_THROW(insertRows(*db, "Doc", {"SNO"}, {{QString(QChar(0))}}), DbError);
+    EXPECT_EQ(count(), 0);
+}
+
 MODISTA_ON_EACH_BACKEND(DatabaseTest);

@@ -118,6 +118,7 @@ TStockDocQryForm::TStockDocQryForm(ModuleHost &host, const QString &formId, cons
     SetFormID(formId);
     SqlSelect = QStringLiteral("select * from %1").arg(view);
     SqlOrder = QStringLiteral(" order by SNO, LineID");
+    UniqueKey = {QStringLiteral("SNO"), QStringLiteral("LineID")};
     SumSQL = QStringLiteral("select count(distinct SupID) as CusS, count(distinct SNO) as SNOS, sum(Qty) as QtyS, "
                             "sum(fMoney) as Money from %1")
                  .arg(view);
@@ -272,6 +273,7 @@ TStockNumQryForm::TStockNumQryForm(ModuleHost &host, QWidget *parent) : TBaseQry
     SqlSelect = QStringLiteral("select * from vStockNum");
     SqlOrder = QStringLiteral(" order by MateID");
     SumSQL = QStringLiteral("select count(*) as Sum, sum(Qty) as QtySum, round(sum(Qty * Price_Avg), 2) as MoneySum from vStockNum");
+    UniqueKey = {QStringLiteral("Stor"), QStringLiteral("MateID")};
     KeyField = QStringLiteral("MateID");
     ClassName = addFilterCombo(QStringLiteral("所属类别"), QStringLiteral("ClassName"));
     fillNames(*this, warehouse::NameList::MaterialClasses, ClassName);
