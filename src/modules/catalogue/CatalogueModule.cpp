@@ -37,11 +37,50 @@ ModuleDef dictionaries()
     return m;
 }
 
+// The style record and its four line lists. Orders, production, purchasing
+// and cutting read these, so their columns are fixed here once.
+ModuleDef styles()
+{
+    ModuleDef m;
+    m.name = QStringLiteral("catalogue");
+    m.migrations << Migration::statements(1, {
+        QStringLiteral("CREATE TABLE ChanPin (ID VARCHAR(30) NOT NULL PRIMARY KEY, LeiBie VARCHAR(30), "
+                       "MianLiao VARCHAR(30), MianQty NUMERIC(19,4) DEFAULT 0, LiLiao VARCHAR(30), "
+                       "LiQty NUMERIC(19,4) DEFAULT 0, SupForshort1 VARCHAR(50), SupForshort2 VARCHAR(50), "
+                       "DemoDate {DATE}, WeiList VARCHAR(200), BeiZhu TEXT, ZhuangQty NUMERIC(19,4) DEFAULT 0, "
+                       "Qtytp INTEGER DEFAULT 0, Selected SMALLINT NOT NULL DEFAULT 0)"),
+        noCaseUniqueIndex(QStringLiteral("ChanPin"), QStringLiteral("ID")),
+        QStringLiteral("CREATE INDEX ChanPin_LeiBie ON ChanPin (LeiBie)"),
+        QStringLiteral("CREATE INDEX ChanPin_DemoDate ON ChanPin (DemoDate)"),
+        // accessories that do not depend on the colour
+        QStringLiteral("CREATE TABLE ChanPinBOM (SYSNO {ID}, ID VARCHAR(30) NOT NULL, Name VARCHAR(50), "
+                       "Unit VARCHAR(10), Qty NUMERIC(19,4) DEFAULT 0, Price NUMERIC(19,5) DEFAULT 0)"),
+        QStringLiteral("CREATE INDEX ChanPinBOM_ID ON ChanPinBOM (ID)"),
+        // size positions: what one marker row yields per size (S1..S12 follow WeiList)
+        QStringLiteral("CREATE TABLE ChanPinBOM2 (SYSNO {ID}, ID VARCHAR(30) NOT NULL, LineID INTEGER, "
+                       "Name VARCHAR(30), S1 NUMERIC(19,4), S2 NUMERIC(19,4), S3 NUMERIC(19,4), S4 NUMERIC(19,4), "
+                       "S5 NUMERIC(19,4), S6 NUMERIC(19,4), S7 NUMERIC(19,4), S8 NUMERIC(19,4), S9 NUMERIC(19,4), "
+                       "S10 NUMERIC(19,4), S11 NUMERIC(19,4), S12 NUMERIC(19,4))"),
+        QStringLiteral("CREATE INDEX ChanPinBOM2_ID ON ChanPinBOM2 (ID, LineID)"),
+        // accessories by colour
+        QStringLiteral("CREATE TABLE ChanPinBOM4 (SYSNO {ID}, ID VARCHAR(30) NOT NULL, Name VARCHAR(50), "
+                       "Unit VARCHAR(10), Qty NUMERIC(19,4) DEFAULT 0)"),
+        QStringLiteral("CREATE INDEX ChanPinBOM4_ID ON ChanPinBOM4 (ID)"),
+        // contrast colours
+        QStringLiteral("CREATE TABLE ChanPinBOM5 (SYSNO {ID}, ID VARCHAR(30) NOT NULL, Name VARCHAR(50), "
+                       "Qty NUMERIC(19,4) DEFAULT 0)"),
+        QStringLiteral("CREATE INDEX ChanPinBOM5_ID ON ChanPinBOM5 (ID)"),
+        // the system's default style
+        QStringLiteral("INSERT INTO ChanPin (ID, WeiList) VALUES ('00', 'S/M/L/XL/XXL/XXXL')"),
+    });
+    return m;
+}
+
 } // namespace
 
 QList<ModuleDef> modules()
 {
-    return {dictionaries()};
+    return {dictionaries(), styles()};
 }
 
 void registerForms(FormRegistry &registry)
