@@ -76,6 +76,12 @@ enum class Msg : int {
     TextTooLong = 73,
     UnknownCode = 74,
     StockBelowZero = 75,
+    // style catalogue
+    TooManySizes = 120,
+    OutOfRange = 121,
+    CodeNotFileName = 122,
+    PictureUnreadable = 123,
+    PictureNotStored = 124,
     ConfirmNoAutoPrint = 101,
     PrintedSaveFirst = 102,
 };

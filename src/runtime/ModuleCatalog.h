@@ -69,6 +69,9 @@ struct ModuleDef {
     QList<WorkTableDef> localTables;
     std::function<void(ProcedureRegistry &)> procedures;
     std::function<void(Database &)> demo;
+    // The demo factory's files (style pictures), written into the
+    // workstation's shared folder once its data is in.
+    std::function<void(const QString &shareFolder)> demoFiles;
     // Tables no working installation has empty; a backup without rows in
     // them is refused.
     QStringList nonEmptyTables;

@@ -61,6 +61,8 @@ SetupResult runSetup(const SetupOptions &options, const ModuleCatalog &catalog,
     ServerConfig cfg;
     if (!ServerConfig::read(home, &cfg)) {
         cfg = ServerConfig{};
+        // a workstation of its own keeps the shared files (pictures, help) beside its data
+        cfg.shareFile = home + QStringLiteral("share");
         if (!cfg.write(home)) {
             res.error = QStringLiteral("无法写入 %1Server.ini").arg(home);
             return res;
@@ -103,6 +105,14 @@ SetupResult runSetup(const SetupOptions &options, const ModuleCatalog &catalog,
             });
             res.demoLoaded = true;
             say(QStringLiteral("示范数据已载入"));
+            const QString share = cfg.shareFile.trimmed();
+            if (share.isEmpty()) {
+                say(QStringLiteral("Server.ini 未设定共享文件夹（ForUpdate/ShareFile），示范图片没有写入"));
+            } else {
+                for (const ModuleDef &m : catalog.modules())
+                    if (m.demoFiles)
+                        m.demoFiles(withTrailingSlash(share));
+            }
         }
         LocalStore local(joinPath(home, QString::fromLatin1(kLocalStoreFile)));
         if (!local.open(&res.error))

@@ -292,8 +292,12 @@ void TMainForm::loadCompanyInfo()
             if (q.next()) {
                 m_title->setText(q.value(0).toString());
                 m_pub.CompanyEN = q.value(1).toString();
-                m_sizeText = q.value(2).toString().trimmed();
-                m_sizeList = SplitText(m_sizeText, QLatin1Char('/'));
+                // an empty list in the settings leaves the sizes in use as they were
+                const QString sizes = q.value(2).toString().trimmed();
+                if (!sizes.isEmpty()) {
+                    m_sizeText = sizes;
+                    m_sizeList = SplitText(m_sizeText, QLatin1Char('/'));
+                }
             }
         },
         Msg::LoadFailed);

@@ -1,4 +1,5 @@
 #include "Workstation.h"
+#include "Database.h"
 #include "MessageCatalogue.h"
 
 #include <QAbstractItemModel>
@@ -99,6 +100,14 @@ void TestHost::PreviewFormReport(const QString &formId, QAbstractItemModel *data
 void TestHost::DesignFormReport(const QString &formId, QAbstractItemModel *, int mode)
 {
     designed << QStringLiteral("%1:%2").arg(formId).arg(mode);
+}
+
+void TestHost::loadCompanyInfo()
+{
+    ++companyLoads;
+    const QString text = m_pub.BaseDB().scalar(QStringLiteral("select WeiList from ChangGuiXinXi")).toString().trimmed();
+    if (!text.isEmpty())
+        sizes = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
 void WorkstationTest::startWorkstation(const ModuleCatalog &catalog, const std::function<void(Database &)> &seed,

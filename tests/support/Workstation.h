@@ -44,6 +44,13 @@ public:
                            const QStringList &values) override;
     void DesignFormReport(const QString &formId, QAbstractItemModel *data, int mode) override;
 
+    // The company's sizes as the main window keeps them: read again by
+    // loadCompanyInfo, which leaves them as they were when the row has none.
+    QStringList SizeList() const override { return sizes; }
+    void loadCompanyInfo() override;
+    QStringList sizes;
+    int companyLoads = 0;
+
     FormRegistry &forms() { return m_forms; }
     template <class F> std::unique_ptr<F> open() { return makeForm<F>(*this); }
 

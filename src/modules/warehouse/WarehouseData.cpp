@@ -15,6 +15,7 @@ QStringList names(Database &db, NameList list)
         "select DataName from Stock_OutType order by DataName",
         "select DataName from StockDept order by DataName",
         "select SNO from StockMateJZSNO order by Dt2 desc",
+        "select SupForshort from Supplyer where SupForshort is not null order by SupForshort",
     };
     QStringList out;
     QSqlQuery q = db.exec(QString::fromLatin1(statements[static_cast<int>(list)]));

@@ -17,7 +17,8 @@ class Database;
 namespace modista::warehouse {
 
 // The warehouse's choice lists.
-enum class NameList { Warehouses, MaterialClasses, GoodsInTypes, GoodsOutTypes, Departments, ClosingPeriods };
+enum class NameList { Warehouses, MaterialClasses, GoodsInTypes, GoodsOutTypes, Departments, ClosingPeriods,
+                      SupplierShortNames };
 QStringList names(Database &db, NameList list);
 
 struct SupplierRef {
