@@ -16,6 +16,9 @@
 #include "PubClass.h"
 #include "PublicUnit.h"
 #include "Setup.h"
+#include "catalogue/CatalogueData.h"
+#include "catalogue/CatalogueDemo.h"
+#include "catalogue/FrmPhotoFind.h"
 #include "warehouse/StockPosting.h"
 #include "warehouse/WarehouseData.h"
 
@@ -27,6 +30,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -264,6 +269,7 @@ private:
     void saveAndLoad(QList<Row> &rows);
     void closing(QList<Row> &rows);
     void lists(QList<Row> &rows);
+    void pictures(QList<Row> &rows);
 
     TMyPubClass &m_pub;
     Database &m_db;
@@ -589,7 +595,65 @@ QList<Row> Bench::run()
         closing(rows);
     if (m_only.isEmpty() || m_only == QLatin1String("lists"))
         lists(rows);
+    if (m_only.isEmpty() || m_only == QLatin1String("pictures"))
+        pictures(rows);
     return rows;
+}
+
+// The picture search over 5,000 styles with pictures: the search and its
+// first page of thumbnails as the form shows them, against reading the codes
+// and decoding the same thumbnails scaled, with nothing else.
+void Bench::pictures(QList<Row> &rows)
+{
+    constexpr int kStyles = 5000;
+    const QString folder = m_pub.AppFolder + QStringLiteral("share/Pictures/");
+    m_pub.PicturesFolder = folder;
+    const int have = m_db.scalar(QStringLiteral("select count(*) from ChanPin where ID like 'PB%'")).toInt();
+    if (have < kStyles || !QFileInfo::exists(folder + QStringLiteral("PB%1.jpg").arg(kStyles, 5, 10, QLatin1Char('0')))) {
+        QElapsedTimer t;
+        t.start();
+        runTransaction(m_db, [&] {
+            m_db.exec(QStringLiteral("delete from ChanPin where ID like 'PB%'"));
+            for (int i = 1; i <= kStyles; ++i)
+                m_db.exec(QStringLiteral("insert into ChanPin (ID, LeiBie, DemoDate) values (?, ?, ?)"),
+                          {QStringLiteral("PB%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("衬衫"), m_date});
+        });
+        const QColor colours[] = {QColor(0x4a, 0x78, 0xb5), QColor(0xc9, 0x4f, 0x4f), QColor(0x6d, 0x9c, 0x5a), QColor(0xe0, 0xa6, 0x3c)};
+        for (int i = 1; i <= kStyles; ++i) {
+            const QString code = QStringLiteral("PB%1").arg(i, 5, 10, QLatin1Char('0'));
+            // pictures as a phone takes them, stored at the catalogue's largest size
+            catalogue::storeStyleImage(drawStylePicture(code, i % 4, colours[i % 4], QSize(1200, 1500)), folder, code);
+        }
+        QTextStream(stderr) << "    5000 styles with pictures made in " << ms(t) / 1000 << " s" << Qt::endl;
+    }
+    BenchHost host(m_pub);
+    TPhotoFindForm form(host);
+    form.InitForm();
+    // a maximised window on a 1280x800 screen
+    form.plPictures->resize(1240, 620);
+    form.edFrom->setText(QStringLiteral("PB00001"));
+    form.edTo->setText(QStringLiteral("PB99999"));
+    Row r(QStringLiteral("picture search: 5,000 styles, first page of thumbnails"));
+    r.modista = timed(m_runs, {}, [&] { form.Search(); }, {});
+    const int perPage = form.paging().perPage();
+    const QSize box = form.thumbSize() - QSize(2, 2);
+    r.floor = timed(m_runs, {}, [&] {
+        QSqlQuery q = m_db.exec(QStringLiteral("select ID from ChanPin where ID between ? and ? order by ID"),
+                                {QStringLiteral("PB00001"), QStringLiteral("PB99999")});
+        QStringList codes;
+        while (q.next())
+            codes << q.value(0).toString();
+        for (int n = 0; n < perPage && n < codes.size(); ++n) {
+            QImageReader reader(folder + codes.at(n) + QStringLiteral(".jpg"));
+            reader.setScaledSize(reader.size().scaled(box, Qt::KeepAspectRatio));
+            reader.read();
+        }
+    }, {});
+    r.note = QStringLiteral("%1 thumbnails %2x%3 a page, pictures 1200x1500 JPEG; goal < 300 ms")
+                 .arg(perPage)
+                 .arg(form.thumbSize().width())
+                 .arg(form.thumbSize().height());
+    rows << r;
 }
 
 QString fmt(double v) { return v < 10 ? QString::number(v, 'f', 2) : QString::number(v, 'f', 1); }
@@ -633,7 +697,7 @@ int main(int argc, char **argv)
     QCommandLineOption dirOpt(QStringLiteral("dir"), QStringLiteral("where the generated factories are kept"),
                               QStringLiteral("DIR"), QDir::tempPath() + QStringLiteral("/modista-bench"));
     QCommandLineOption regenOpt(QStringLiteral("regenerate"), QStringLiteral("make the factory again even when one is kept"));
-    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing or lists"), QStringLiteral("GROUP"));
+    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing, lists or pictures"), QStringLiteral("GROUP"));
     parser.addOptions({onlyOpt, driverOpt, scaleOpt, growthOpt, scalesOpt, runsOpt, pgOpt, dirOpt, regenOpt});
     parser.process(app);
 

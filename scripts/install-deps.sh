@@ -5,6 +5,7 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-svg-dev libqt6svg6 qt6-translations-l10n
+  qt6-image-formats-plugins
   libgtest-dev libgmock-dev
   libsodium-dev libzint-dev libxlsxwriter-dev libcairo2-dev libpango1.0-dev
   sqlite3 libsqlite3-dev postgresql postgresql-client

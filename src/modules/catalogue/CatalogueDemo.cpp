@@ -3,6 +3,7 @@
 #include "Database.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QPainter>
 #include <QPainterPath>
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <QColor>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace modista {

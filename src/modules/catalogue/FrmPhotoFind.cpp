@@ -1,6 +1,7 @@
 #include "catalogue/FrmPhotoFind.h"
 #include "catalogue/CatalogueData.h"
 #include "catalogue/FrmProduct.h"
+#include "Database.h"
 #include "MessageCatalogue.h"
 #include "ModuleHost.h"
 #include "Prompter.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 namespace modista {
 

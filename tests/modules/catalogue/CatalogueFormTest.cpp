@@ -10,6 +10,10 @@
 #include "warehouse/WarehouseModule.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QSqlQuery>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -153,11 +157,12 @@ TEST_P(CatalogueFormTest, AFailedSaveLeavesNothingBehindAndSaysSo)
     ASSERT_TRUE(saveNew(*f, "A1"));
     db().exec("insert into ChanPinBOM (ID, Name, Qty) values ('A1', '主唛', 1)");
     show(*f, "A1");
-    // the contrast colours' table is gone: the last write of the save fails
+    // the contrast colours' table is gone: the save's last write fails, after the accessories' went through
     db().exec("DROP TABLE ChanPinBOM5");
     f->act.FileEdit->trigger();
     const int row = f->appendDetailRow(f->BOMQuery);
     f->BOMQuery->setValue(row, "Name", "吊牌");
+    f->BOM5Query->setValue(f->appendDetailRow(f->BOM5Query), "Name", "领口");
     f->DBMianQty->setText("2.5");
     const size_t before = prompts.shown.size();
     EXPECT_FALSE(f->SaveRecord());

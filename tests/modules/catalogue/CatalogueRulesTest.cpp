@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <utility>
 
 using namespace modista;
 using namespace modista::catalogue;
@@ -56,12 +59,12 @@ TEST(CatalogueRules, PagingNeverDividesByZero)
     const PhotoPaging ten = photoPaging(8 + 5 * 124, 8 + 2 * 154, 120, 150);
     EXPECT_EQ(ten.columns, 5);
     EXPECT_EQ(ten.rows, 2);
-    for (auto [styles, pages] : {std::pair{25, 3}, {20, 2}, {5, 1}, {0, 1}, {21, 3}})
+    for (auto [styles, pages] : std::initializer_list<std::pair<int, int>>{{25, 3}, {20, 2}, {5, 1}, {0, 1}, {21, 3}})
         EXPECT_EQ(ten.pages(styles), pages) << styles;
     EXPECT_EQ(ten.x(6, 120), 4 + 124);
     EXPECT_EQ(ten.y(6, 150), 4 + 154);
     // an area smaller than one thumbnail, or none at all, still shows one a page
-    for (auto [w, h] : {std::pair{50, 50}, {0, 0}, {-5, 3}}) {
+    for (auto [w, h] : std::initializer_list<std::pair<int, int>>{{50, 50}, {0, 0}, {-5, 3}}) {
         const PhotoPaging one = photoPaging(w, h, 120, 150);
         EXPECT_EQ(one.perPage(), 1);
         EXPECT_EQ(one.pages(25), 25);
