@@ -4,7 +4,7 @@
 #include "Setup.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 
@@ -12,7 +12,10 @@ using namespace modista;
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // the demo's pictures are drawn, text and all, without a screen
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("modista-setup"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("创建或升级 Modista 数据库"));

@@ -53,37 +53,35 @@ TProductForm::TProductForm(ModuleHost &host, QWidget *parent) : TBFrmMulFieldBDF
     PLQuick->show();
     edtID->setMinimumWidth(200);
 
-    DBEdit1 = new QLineEdit(plFields);
-    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    addField(QStringLiteral("款式"), QStringLiteral("ID"), DBEdit1);
-    DBLeiBie = choiceBox(plFields);
-    DBLeiBie->setObjectName(QStringLiteral("DBLeiBie"));
-    addField(QStringLiteral("所属类别"), QStringLiteral("LeiBie"), DBLeiBie);
-    DBMianLiao = choiceBox(plFields);
-    DBMianLiao->setObjectName(QStringLiteral("DBMianLiao"));
-    addField(QStringLiteral("面布"), QStringLiteral("MianLiao"), DBMianLiao);
-    DBMianQty = new QLineEdit(plFields);
-    DBMianQty->setObjectName(QStringLiteral("DBMianQty"));
-    addField(QStringLiteral("用量"), QStringLiteral("MianQty"), DBMianQty);
-    DBLiLiao = choiceBox(plFields);
-    DBLiLiao->setObjectName(QStringLiteral("DBLiLiao"));
-    addField(QStringLiteral("里布"), QStringLiteral("LiLiao"), DBLiLiao);
-    DBLiQty = new QLineEdit(plFields);
-    DBLiQty->setObjectName(QStringLiteral("DBLiQty"));
-    addField(QStringLiteral("用量 "), QStringLiteral("LiQty"), DBLiQty);
-    DBSup1 = choiceBox(plFields);
-    DBSup1->setObjectName(QStringLiteral("DBSup1"));
-    addField(QStringLiteral("面布供应商"), QStringLiteral("SupForshort1"), DBSup1);
-    DBSup2 = choiceBox(plFields);
-    DBSup2->setObjectName(QStringLiteral("DBSup2"));
-    addField(QStringLiteral("里布供应商"), QStringLiteral("SupForshort2"), DBSup2);
-    DBDemoDate = new QLineEdit(plFields);
-    DBDemoDate->setObjectName(QStringLiteral("DBDemoDate"));
-    addField(QStringLiteral("出版时间"), QStringLiteral("DemoDate"), DBDemoDate);
-    DBWeiList = new QLineEdit(plFields);
-    DBWeiList->setObjectName(QStringLiteral("DBWeiList"));
+    // the style's boxes, two a row; the choice boxes take their lists from the dictionaries
+    auto named = [this](QWidget *w, const char *name, const char *label, const char *field) {
+        w->setObjectName(QString::fromLatin1(name));
+        addField(QString::fromUtf8(label), QString::fromLatin1(field), w);
+    };
+    auto line = [&](const char *name, const char *label, const char *field) {
+        auto *e = new QLineEdit(plFields);
+        named(e, name, label, field);
+        return e;
+    };
+    auto choice = [&](const char *name, const char *label, const char *field) {
+        QComboBox *c = choiceBox(plFields);
+        named(c, name, label, field);
+        return c;
+    };
+    DBEdit1 = line("DBEdit1", "款式", "ID");
+    DBLeiBie = choice("DBLeiBie", "所属类别", "LeiBie");
+    DBMianLiao = choice("DBMianLiao", "面布", "MianLiao");
+    DBMianQty = line("DBMianQty", "用量", "MianQty");
+    DBLiLiao = choice("DBLiLiao", "里布", "LiLiao");
+    DBLiQty = line("DBLiQty", "用量", "LiQty");
+    // the two consumptions share their label's text
+    DBMianQty->setAccessibleName(QStringLiteral("面布用量"));
+    DBLiQty->setAccessibleName(QStringLiteral("里布用量"));
+    DBSup1 = choice("DBSup1", "面布供应商", "SupForshort1");
+    DBSup2 = choice("DBSup2", "里布供应商", "SupForshort2");
+    DBDemoDate = line("DBDemoDate", "出版时间", "DemoDate");
+    DBWeiList = line("DBWeiList", "尺码", "WeiList");
     DBWeiList->setToolTip(QStringLiteral("输入本款式最常用的一组尺码，尺码不允许超过12个，尺码间用 / 号间隔："));
-    addField(QStringLiteral("尺码"), QStringLiteral("WeiList"), DBWeiList);
     DBMemo1 = new QPlainTextEdit(plFields);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->setMaximumHeight(70);
