@@ -216,6 +216,20 @@ void loadCatalogueDemo(Database &db)
 void writeCatalogueDemoPictures(const QString &shareFolder)
 {
     const QString folder = shareFolder + QStringLiteral("Pictures/");
+    // what the picture search shows for a style without a picture
+    QImage empty(600, 750, QImage::Format_RGB32);
+    empty.fill(QColor(0xf2, 0xf2, 0xf2));
+    {
+        QPainter p(&empty);
+        p.setPen(QPen(QColor(0xbb, 0xbb, 0xbb), 6, Qt::DashLine));
+        p.drawRect(QRect(60, 60, 480, 630));
+        QFont f = p.font();
+        f.setPixelSize(64);
+        p.setFont(f);
+        p.setPen(QColor(0x99, 0x99, 0x99));
+        p.drawText(empty.rect(), Qt::AlignCenter, u("无图片"));
+    }
+    catalogue::storeStyleImage(empty, folder, QStringLiteral("skempty"));
     for (const DemoStyle &s : kStyles)
         catalogue::storeStyleImage(drawStylePicture(QString::fromLatin1(s.code), s.kind, QColor(QString::fromLatin1(s.colour))),
                                    folder, QString::fromLatin1(s.code));

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -136,6 +137,9 @@ TPhotoFindForm::TPhotoFindForm(ModuleHost &host, QWidget *parent) : QWidget(pare
     connect(btnNext, &QPushButton::clicked, this, [this] { NextPage(); });
     connect(btnLast, &QPushButton::clicked, this, [this] { LastPage(); });
     connect(edPage, &QLineEdit::returnPressed, this, [this] { GoToTypedPage(); });
+    // a window of its own: Esc closes it as it closes a dialog
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, &QWidget::close);
 }
 
 void TPhotoFindForm::InitForm()
@@ -241,6 +245,7 @@ void TPhotoFindForm::OpenStyle(const QString &code)
     if (code.isEmpty())
         return;
     m_host.OpenModal(QStringLiteral("Base001"), [code](QWidget &w) {
+        w.resize(1100, 740);
         if (auto *f = qobject_cast<TProductForm *>(&w)) {
             f->edtID->setText(code);
             f->FindRecord();

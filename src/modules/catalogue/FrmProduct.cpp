@@ -192,6 +192,10 @@ void TProductForm::InitForm()
     PageControl1->addTab(bomPage, QStringLiteral("  辅料  "));
     PageControl1->addTab(posPage, QStringLiteral("  开位  "));
     body()->insertWidget(at, PageControl1, 1);
+    // the pages take the height the fields leave, not a stretch under them
+    for (int i = body()->count() - 1; i >= 0; --i)
+        if (body()->itemAt(i)->spacerItem())
+            delete body()->takeAt(i);
     fillChoices();
     SetBrowseMode(true);
     recordShown();
