@@ -1,5 +1,7 @@
 #include "catalogue/CatalogueData.h"
 #include "catalogue/CatalogueRules.h"
+#include "catalogue/CatalogueSchema.h"
+#include "ReportRenderer.h"
 #include "FramePIC.h"
 #include "MessageCatalogue.h"
 
@@ -144,4 +146,34 @@ TEST(CatalogueRules, AStoredPictureIsAJpegOfSensibleSizeReplacingOtherSpellings)
     EXPECT_TRUE(readThumbnail(folder, "K2", QSize(120, 150)).isNull());
     storeStyleImage(old, folder, "skempty");
     EXPECT_FALSE(readThumbnail(folder, "K2", QSize(120, 150)).isNull());
+}
+
+TEST(CatalogueRules, TheStyleCardPrintsTheStyleItsPictureAndAccessories)
+{
+    report::ReportTemplate t = styleCardTemplate();
+    ASSERT_TRUE(t.setVariable("ID", "D2601"));
+    ASSERT_TRUE(t.setVariable("PIC1", "/share/Pictures/D2601.jpg"));
+    report::TableDataSource bom({"Name", "Unit", "Qty", "Price"});
+    bom.addRow({"主唛", "个", 1, 0.07});
+    bom.addRow({"吊牌", "个", 2, 0.09});
+    const report::ReportDocument doc = report::renderReport(t, {{report::kMasterSource, &bom}});
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.texts(0, "Style"), QStringList{"款式：D2601"});
+    EXPECT_EQ(doc.texts(0, "Picture1"), QStringList{"/share/Pictures/D2601.jpg"});
+    EXPECT_EQ(doc.texts(0, "D_Name"), (QStringList{"主唛", "吊牌"}));
+    EXPECT_EQ(doc.texts(0, "S_Qty"), QStringList{"3"});
+    // the picture stands clear of the heading's fields
+    QRectF picture;
+    QList<QRectF> fields;
+    for (const report::RenderedItem &it : doc.page(0).items) {
+        const QString name = doc.object(it).name;
+        if (name == "Picture1")
+            picture = it.rect;
+        else if (QStringList{"Style", "Class", "Shell", "Lining", "Sizes", "Date"}.contains(name))
+            fields << it.rect;
+    }
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_EQ(fields.size(), 6);
+    for (const QRectF &f : fields)
+        EXPECT_FALSE(f.intersects(picture));
 }
