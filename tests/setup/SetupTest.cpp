@@ -1,10 +1,12 @@
 #include "Areas.h"
 #include "ModuleCatalog.h"
 #include "PubClass.h"
+#include "ServerConfig.h"
 #include "Setup.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -43,6 +45,25 @@ TEST_P(SetupTest, DemoFactoryLoadsOnceWithItsClosing)
     EXPECT_GT(db->scalar("select count(*) from StockMateJZS where SNO <> '00-BS'").toInt(), 0) << "last month closed";
     EXPECT_GT(db->scalar("select count(*) from StockNumMate where Qty > 0").toInt(), 0);
     EXPECT_FALSE(runSetup(o, builtinModules()).demoLoaded) << "loaded once";
+}
+
+// The demo styles' pictures go to the shared folder Server.ini names; with
+// none named the setup says so and writes none.
+TEST_P(SetupTest, DemoStylesGetTheirPicturesInTheSharedFolder)
+{
+    ServerConfig cfg = scratch.config();
+    cfg.shareFile = scratch.home() + "share";
+    ASSERT_TRUE(cfg.write(scratch.home()));
+    SetupOptions o = options();
+    o.demo = true;
+    QStringList said;
+    ASSERT_TRUE(runSetup(o, builtinModules(), [&](const QString &s) { said << s; }).ok);
+    const QDir pictures(scratch.home() + "share/Pictures");
+    auto db = scratch.connect();
+    const int styles = db->scalar("select count(*) from ChanPin where ID <> '00'").toInt();
+    EXPECT_EQ(styles, 30);
+    EXPECT_EQ(pictures.entryList({"*.jpg"}, QDir::Files).size(), styles + 1) << "and the no-picture placeholder";
+    EXPECT_TRUE(said.filter("ShareFile").isEmpty());
 }
 
 // Server.ini may hold the database password and the files hold the data:
