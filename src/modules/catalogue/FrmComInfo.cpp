@@ -34,11 +34,20 @@ TLayoutSample::TLayoutSample(bool m, int c, bool mergedIn, QWidget *parent)
     : QWidget(parent), mlx(m), clx(c), merged(mergedIn)
 {
     setMinimumSize(300, 160);
+    setMaximumSize(640, 240);
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("双击选用此格式"));
     setAccessibleName(QStringLiteral("%1 %2 %3")
                           .arg(QString::fromUtf8(kModeChoices[mlx]), QString::fromUtf8(kColumnChoices[clx]),
                                QString::fromUtf8(kMergeChoices[merged])));
+}
+
+void TLayoutSample::setChosen(bool on)
+{
+    if (on == m_chosen)
+        return;
+    m_chosen = on;
+    update();
 }
 
 void TLayoutSample::mouseDoubleClickEvent(QMouseEvent *e)
@@ -53,8 +62,11 @@ void TLayoutSample::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    p.setPen(QColor(0x99, 0x99, 0x99));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (m_chosen)
+        p.setPen(QPen(QColor(0x1f, 0x5f, 0xb0), 3));
+    else
+        p.setPen(QColor(0x99, 0x99, 0x99));
+    p.drawRect(rect().adjusted(1, 1, -2, -2));
     QFont f = font();
     f.setPixelSize(11);
     p.setFont(f);
@@ -210,7 +222,7 @@ TComInfoForm::TComInfoForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(ho
             page.stack->addWidget(s);
             samples << s;
         }
-        v->addWidget(page.stack, 1);
+        v->addWidget(page.stack, 1, Qt::AlignLeft | Qt::AlignTop);
         QStackedWidget *stack = page.stack;
         connect(page.without, &QRadioButton::toggled, stack, [stack](bool on) {
             if (on)
@@ -225,6 +237,8 @@ TComInfoForm::TComInfoForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(ho
         PageControl1->addTab(w, QString::fromUtf8(pg.caption));
     }
     body()->addWidget(PageControl1, 1);
+    for (QComboBox *c : {cbCLX, cbLXSum, cbMLX})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { markChosen(); });
     bind(act.FileSave, [this] { SaveSettings(); });
 }
 
@@ -254,6 +268,7 @@ void TComInfoForm::LoadSettings()
     cbMLX->setCurrentIndex(c.MLX ? 1 : 0);
     m_en = c.EN;
     showSample(c.MLX, c.CLX == 1 ? 1 : 0, c.LXSum != 0);
+    markChosen();
 }
 
 void TComInfoForm::showSample(bool mlx, int clx, bool merged)
@@ -261,6 +276,13 @@ void TComInfoForm::showSample(bool mlx, int clx, bool merged)
     const int page = (mlx ? 0 : 2) + clx;
     PageControl1->setCurrentIndex(page);
     (merged ? m_pages[page].without : m_pages[page].with)->setChecked(true);
+}
+
+void TComInfoForm::markChosen()
+{
+    for (TLayoutSample *s : std::as_const(samples))
+        s->setChosen(s->mlx == (cbMLX->currentIndex() == 1) && s->clx == cbCLX->currentIndex()
+                     && s->merged == (cbLXSum->currentIndex() == 1));
 }
 
 void TComInfoForm::pickSample(const TLayoutSample *s)

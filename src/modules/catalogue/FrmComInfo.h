@@ -20,13 +20,19 @@ public:
     const bool mlx;
     const int clx;
     const bool merged;
-    QSize sizeHint() const override { return {360, 190}; }
+    QSize sizeHint() const override { return {480, 200}; }
+    // The layout the three choices name: drawn with a blue frame.
+    void setChosen(bool on);
+    bool chosen() const { return m_chosen; }
 signals:
     void picked(const TLayoutSample *sample);
 
 protected:
     void paintEvent(QPaintEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    bool m_chosen = false;
 };
 
 // The company settings: names and contact data, the common size list, the
@@ -52,6 +58,7 @@ public:
 
 private:
     void showSample(bool mlx, int clx, bool merged);
+    void markChosen();
     catalogue::CompanySettings m_seen;
     QString m_en; // not on the form, kept as it is
     struct Page {

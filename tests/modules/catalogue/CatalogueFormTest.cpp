@@ -10,6 +10,7 @@
 #include "warehouse/WarehouseModule.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -231,6 +232,8 @@ TEST_P(CatalogueFormTest, CompanySettingsAreCheckedAndRebuildTheSizes)
             each = s;
     ASSERT_TRUE(each);
     QTest::mouseDClick(each, Qt::LeftButton);
+    EXPECT_TRUE(each->chosen());
+    EXPECT_EQ(std::count_if(f->samples.begin(), f->samples.end(), [](TLayoutSample *s) { return s->chosen(); }), 1);
     ASSERT_TRUE(f->SaveSettings());
     EXPECT_EQ(host->sizes, QStringList({"XS", "S", "M"}));
     EXPECT_EQ(host->companyLoads, 1);
