@@ -22,6 +22,16 @@ report::ReportTemplate styleCardTemplate()
     d.signatures.clear();
     report::ReportTemplate t = report::makeDocumentTemplate(d);
     for (report::ReportBand &b : t.bands) {
+        if (b.type == report::BandType::Summary) {
+            // processing notes run to several lines
+            b.stretch = true;
+            for (report::ReportObject &o : b.objects)
+                if (o.name == QLatin1String("Remark")) {
+                    o.wordWrap = true;
+                    o.vAlign = report::VAlign::Top;
+                    o.rect.setHeight(16); // the signatures' room: the card has none
+                }
+        }
         if (b.type != report::BandType::ReportTitle)
             continue;
         report::ReportObject pic;
@@ -32,7 +42,6 @@ report::ReportTemplate styleCardTemplate()
         pic.keepAspect = true;
         b.objects << pic;
         b.height = std::max(b.height, pic.rect.bottom() + 2);
-        break;
     }
     return t;
 }

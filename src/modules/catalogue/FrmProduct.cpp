@@ -2,6 +2,7 @@
 #include "catalogue/CatalogueData.h"
 #include "catalogue/CatalogueRules.h"
 #include "FramePIC.h"
+#include "GridLayout.h"
 #include "LineGrid.h"
 #include "MessageCatalogue.h"
 #include "Prompter.h"
@@ -39,8 +40,11 @@ QComboBox *choiceBox(QWidget *parent)
 void title(ServerTableModel *m, const QString &field, const QString &text)
 {
     const int c = m->fieldIndex(field);
-    if (c >= 0)
-        m->setHeaderData(c, Qt::Horizontal, text);
+    if (c < 0)
+        return;
+    // printing still finds the column by its name
+    m->setHeaderData(c, Qt::Horizontal, field, kFieldNameRole);
+    m->setHeaderData(c, Qt::Horizontal, text);
     m->setFieldTitle(field, text);
 }
 
@@ -295,7 +299,9 @@ void TProductForm::retitleSizes()
     const QStringList titles = catalogue::sizeTitles(own, company);
     const bool any = !titles.first().isEmpty();
     for (int i = 0; i < kSizeColumns; ++i) {
-        const int col = BOM2Query->fieldIndex(QStringLiteral("S%1").arg(i + 1));
+        const QString field = QStringLiteral("S%1").arg(i + 1);
+        const int col = BOM2Query->fieldIndex(field);
+        BOM2Query->setHeaderData(col, Qt::Horizontal, field, kFieldNameRole);
         BOM2Query->setHeaderData(col, Qt::Horizontal, titles.at(i));
         // columns beyond the style's sizes have nothing to hold
         BOM2Grid->setColumnHidden(col, any && titles.at(i).isEmpty());

@@ -6,6 +6,7 @@
 #include "FramePIC.h"
 #include "LineGrid.h"
 #include "MessageCatalogue.h"
+#include "ReportDataSource.h"
 #include "Workstation.h"
 #include "warehouse/WarehouseModule.h"
 
@@ -208,6 +209,14 @@ TEST_P(CatalogueFormTest, StoringAPictureNeedsTheEditRightAndStoresTheStyleOnScr
     const int at = host->lastNames.indexOf("PIC1");
     ASSERT_GE(at, 0);
     EXPECT_EQ(host->lastValues.at(at), pub->PicturesFolder + "A1.jpg");
+    // the accessories print by their column names, whatever the grid's titles
+    db().exec("insert into ChanPinBOM (ID, Name, Qty) values ('A1', '主唛', 2)");
+    f->reloadDetails();
+    report::ItemModelDataSource lines(f->BOMQuery);
+    ASSERT_EQ(lines.rowCount(), 1);
+    const int name = lines.fieldNames().indexOf("Name");
+    ASSERT_GE(name, 0) << lines.fieldNames().join(',').toStdString();
+    EXPECT_EQ(lines.value(0, name).toString(), "主唛");
 }
 
 TEST_P(CatalogueFormTest, CompanySettingsAreCheckedAndRebuildTheSizes)

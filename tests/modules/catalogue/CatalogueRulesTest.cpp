@@ -153,6 +153,7 @@ TEST(CatalogueRules, TheStyleCardPrintsTheStyleItsPictureAndAccessories)
     report::ReportTemplate t = styleCardTemplate();
     ASSERT_TRUE(t.setVariable("ID", "D2601"));
     ASSERT_TRUE(t.setVariable("PIC1", "/share/Pictures/D2601.jpg"));
+    ASSERT_TRUE(t.setVariable("BeiZhu", "1. 针距每3厘米12针；\n2. 整烫后折叠入胶袋。"));
     report::TableDataSource bom({"Name", "Unit", "Qty", "Price"});
     bom.addRow({"主唛", "个", 1, 0.07});
     bom.addRow({"吊牌", "个", 2, 0.09});
@@ -172,6 +173,16 @@ TEST(CatalogueRules, TheStyleCardPrintsTheStyleItsPictureAndAccessories)
         else if (QStringList{"Style", "Class", "Shell", "Lining", "Sizes", "Date"}.contains(name))
             fields << it.rect;
     }
+    // the processing notes keep their lines, under the totals
+    QRectF totals, notes;
+    for (const report::RenderedItem &it : doc.page(0).items) {
+        if (doc.object(it).name == "S_Label")
+            totals = it.rect;
+        if (doc.object(it).name == "Remark")
+            notes = it.rect;
+    }
+    EXPECT_GE(notes.top(), totals.bottom());
+    EXPECT_GE(notes.height(), 10);
     ASSERT_FALSE(picture.isNull());
     ASSERT_EQ(fields.size(), 6);
     for (const QRectF &f : fields)
