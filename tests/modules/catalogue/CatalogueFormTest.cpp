@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -196,7 +197,10 @@ TEST_P(CatalogueFormTest, StoringAPictureNeedsTheEditRightAndStoresTheStyleOnScr
     EXPECT_EQ(prompts.lastText(), msg(Msg::WrongFlow));
     EXPECT_TRUE(stylePictureFile(pub->PicturesFolder, "B1").isEmpty());
     show(*f, "A1");
-    ASSERT_TRUE(f->takePictureFile(picked));
+    // "取图片" through its file dialog
+    prompts.fileNames.push_back(picked);
+    f->btnTakePic->click();
+    EXPECT_EQ(f->shownPicture(), picked);
     f->Power->EditYN = false;
     EXPECT_FALSE(f->StorePicture());
     EXPECT_EQ(prompts.lastText(), msg(Msg::NoRight));

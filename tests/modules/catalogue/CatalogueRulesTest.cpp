@@ -134,6 +134,11 @@ TEST(CatalogueRules, AStoredPictureIsAJpegOfSensibleSizeReplacingOtherSpellings)
     EXPECT_EQ(r.format(), "jpeg");
     EXPECT_EQ(r.size(), QSize(1600, 1000));
     EXPECT_FALSE(QFile::exists(folder + "K1.PNG"));
+    // a WebP picture, where Qt reads them, becomes a JPEG too
+    if (QImageReader::supportedImageFormats().contains("webp")) {
+        ASSERT_TRUE(old.save(dir.path() + "/pick.webp", "WEBP"));
+        EXPECT_EQ(QImageReader(storeStylePicture(dir.path() + "/pick.webp", folder, "W1")).format(), "jpeg");
+    }
     // a file that is no picture is refused and leaves the stored one alone
     QFile text(dir.path() + "/note.jpg");
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
