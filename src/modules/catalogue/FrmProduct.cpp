@@ -406,13 +406,21 @@ void TProductForm::DeleteRecord()
     recordShown();
 }
 
+// Taking and storing pictures changes the style as every later form shows
+// it: a style on screen and the right to edit. Empty when refused.
+QString TProductForm::pictureStyle()
+{
+    const QString code = currentCode();
+    if (code.isEmpty()) {
+        ShowMsg(Msg::WrongFlow);
+        return {};
+    }
+    return checkRight(Power && Power->EditYN) ? code : QString();
+}
+
 void TProductForm::TakePicture()
 {
-    if (currentCode().isEmpty()) {
-        ShowMsg(Msg::WrongFlow);
-        return;
-    }
-    if (!checkRight(Power && Power->EditYN))
+    if (pictureStyle().isEmpty())
         return;
     QStringList patterns;
     for (const QByteArray &f : QImageReader::supportedImageFormats())
@@ -425,12 +433,8 @@ void TProductForm::TakePicture()
 
 bool TProductForm::takePictureFile(const QString &file)
 {
-    const QString code = currentCode();
-    if (code.isEmpty()) {
-        ShowMsg(Msg::WrongFlow);
-        return false;
-    }
-    if (!checkRight(Power && Power->EditYN))
+    const QString code = pictureStyle();
+    if (code.isEmpty())
         return false;
     QImageReader reader(file);
     if (!reader.canRead()) {
@@ -449,13 +453,8 @@ bool TProductForm::takePictureFile(const QString &file)
 
 bool TProductForm::StorePicture()
 {
-    const QString code = currentCode();
-    if (code.isEmpty()) {
-        ShowMsg(Msg::WrongFlow);
-        return false;
-    }
-    // storing changes the style's record as every later form shows it
-    if (!checkRight(Power && Power->EditYN))
+    const QString code = pictureStyle();
+    if (code.isEmpty())
         return false;
     if (MDataSet->isInserted(currentRow())) {
         ShowMsg(Msg::SaveFirst);

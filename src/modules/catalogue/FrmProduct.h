@@ -58,6 +58,7 @@ private:
     void fillChoices();
     void showPicture(const QString &file);
     QString currentCode() const;
+    QString pictureStyle();
     QString m_titledWith;   // the size list the titles came from
     bool m_titled = false;
     QString m_pickedFile;   // the file "取图片" took, for m_pickedFor
