@@ -6,6 +6,7 @@
 #include "DocumentEngine.h"
 #include "FactoryGenerator.h"
 #include "FormInfo.h"
+#include "GridExport.h"
 #include "LazyQueryModel.h"
 #include "LocalStore.h"
 #include "Areas.h"
@@ -26,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <algorithm>
@@ -264,6 +266,7 @@ private:
     void saveAndLoad(QList<Row> &rows);
     void closing(QList<Row> &rows);
     void lists(QList<Row> &rows);
+    void exportMillion(QList<Row> &rows);
 
     TMyPubClass &m_pub;
     Database &m_db;
@@ -400,6 +403,17 @@ void Bench::saveAndLoad(QList<Row> &rows)
     Row save200{QStringLiteral("goods-in 200 lines: save and post")};
     save200.modista = timed(m_runs, [&] { fillWorkCopy(++round); }, save, remove);
     save200.floor = timed(m_runs, {}, [&] { runTransaction(m_db, [&] { floorWrite(floorSno, 0); }); }, floorRemove);
+    // the statements a warm save sends to the server, BEGIN and COMMIT included
+    fillWorkCopy(++round);
+    quint64 before = m_db.statementCount();
+    save();
+    const quint64 modistaStatements = m_db.statementCount() - before;
+    remove();
+    before = m_db.statementCount();
+    runTransaction(m_db, [&] { floorWrite(floorSno, 0); });
+    const quint64 floorStatements = m_db.statementCount() - before;
+    floorRemove();
+    save200.note = QStringLiteral("%1 statements, floor %2").arg(modistaStatements).arg(floorStatements);
     rows << save200;
 
     Row resave{QStringLiteral("re-save with 10 lines changed")};
@@ -527,29 +541,33 @@ void Bench::lists(QList<Row> &rows)
         for (const Range &range : hasDates ? dated : QList<Range>{Range{}}) {
             BenchList form(host, QString::fromLatin1(s.formId), QString::fromLatin1(s.select), QString::fromLatin1(s.order),
                            QString::fromLatin1(s.sum), s.key);
-            QString where;
-            QVariantList params;
+            // the date boxes as the user sets them, the where part as the form builds it
             if (hasDates) {
-                where = QStringLiteral(" where SDate >= ? and SDate <= ? ");
-                params = {DateToText(range.from), DateToText(range.to)};
+                form.addFilterDate(QStringLiteral("日期从"), QStringLiteral("DTP1"), range.from);
+                form.addFilterDate(QStringLiteral("到"), QStringLiteral("DTP2"), range.to);
             }
-            form.SqlWhere = form.SumWhere = where;
-            form.SqlWhereParams = form.SumWhereParams = params;
+            form.withTotals(false);
+            form.BuildWhere();
+            const QVariantList params = form.SqlWhereParams;
+            // the floor runs the form's own where part: on SQLite it carries
+            // the same planner hint as the list
             QString bareList = QString::fromLatin1(s.bareList);
-            bareList.insert(bareList.indexOf(QLatin1String(" ORDER BY")), where);
-            const QString bareSum = QString::fromLatin1(s.bareSum) + where;
+            bareList.insert(bareList.indexOf(QLatin1String(" ORDER BY")), form.SqlWhere + QLatin1Char(' '));
+            const QString bareSum = QString::fromLatin1(s.bareSum) + form.SumWhere;
             const QString title = hasDates ? QStringLiteral("%1, %2").arg(QString::fromLatin1(s.title), range.name)
                                            : QString::fromLatin1(s.title);
             auto check = [&] {
                 if (form.MDataSet->rowCount() == 0)
                     throw DbError(QStringLiteral("%1 showed no rows").arg(QString::fromLatin1(s.formId)));
             };
+            // the first screen is on before the totals, which come on their
+            // own connection; they are waited for outside the timing
             Row first{QStringLiteral("%1: first screen").arg(title)};
-            form.withTotals(false);
+            form.withTotals(true);
             first.modista = timed(m_runs, {}, [&] {
                 form.RunQuery();
                 check();
-            }, {});
+            }, [&] { form.waitForTotals(); });
             first.floor = timed(m_runs, {}, [&] { bare(bareList, params); }, {});
             first.note = QStringLiteral("%1 rows read").arg(form.MDataSet->rowCount());
             rows << first;
@@ -558,6 +576,7 @@ void Bench::lists(QList<Row> &rows)
             totals.modista = timed(m_runs, {}, [&] {
                 form.RunQuery();
                 check();
+                form.waitForTotals();
                 if (form.SumDataSet->rowCount() != 1)
                     throw DbError(QStringLiteral("no totals"));
             }, {});
@@ -569,6 +588,52 @@ void Bench::lists(QList<Row> &rows)
             rows << totals;
         }
     }
+}
+
+// "管理 → 导出" of a list of a million rows that is not read in whole: the
+// statement's rows go to the workbook as they come. The floor reads the
+// same rows bare; the note gives the process's peak memory after the export.
+void Bench::exportMillion(QList<Row> &rows)
+{
+    const char *cols[] = {"SNO", "LineID", "SDate", "MateID", "MateName", "GuiGe", "Unit", "Qty", "Price", "fMoney"};
+    QStringList names;
+    QList<ExportColumn> columns;
+    for (int i = 0; i < 10; ++i) {
+        names << QString::fromLatin1(cols[i]);
+        ExportColumn c;
+        c.modelColumn = i;
+        c.title = names.last();
+        c.numericText = i >= 7;
+        if (i == 9)
+            c.numberFormat = QStringLiteral("#,##0.00");
+        columns << c;
+    }
+    const QString list = names.join(QStringLiteral(", "));
+    const QString sql = QStringLiteral("SELECT * FROM (SELECT %1 FROM Stor005MxView UNION ALL SELECT %1 FROM Stor006MxView) x "
+                                       "LIMIT 1000000")
+                            .arg(list);
+    const QString file = QDir::temp().filePath(QStringLiteral("modista-bench-export.xlsx"));
+    const long before = peakKiB();
+    Row r{QStringLiteral("export 1,000,000 rows to .xlsx")};
+    QElapsedTimer t;
+    t.start();
+    const ExportResult res = exportStatement(m_db, sql, {}, columns, file);
+    r.modista = ms(t);
+    const long after = peakKiB();
+    QFile::remove(file);
+    if (!res.ok)
+        throw DbError(QStringLiteral("export failed: %1").arg(res.error));
+    t.restart();
+    QSqlQuery q = m_db.exec(sql);
+    qint64 n = 0;
+    while (q.next())
+        n += q.value(0).isValid();
+    r.floor = ms(t);
+    r.note = QStringLiteral("%1 rows; peak memory %2 MiB after it, %3 MiB before")
+                 .arg(res.rows)
+                 .arg(after / 1024.0, 0, 'f', 1)
+                 .arg(before / 1024.0, 0, 'f', 1);
+    rows << r;
 }
 
 QList<Row> Bench::run()
@@ -589,6 +654,9 @@ QList<Row> Bench::run()
         closing(rows);
     if (m_only.isEmpty() || m_only == QLatin1String("lists"))
         lists(rows);
+    // long, and its peak memory would hide the others': asked for alone
+    if (m_only == QLatin1String("export"))
+        exportMillion(rows);
     return rows;
 }
 
@@ -633,7 +701,7 @@ int main(int argc, char **argv)
     QCommandLineOption dirOpt(QStringLiteral("dir"), QStringLiteral("where the generated factories are kept"),
                               QStringLiteral("DIR"), QDir::tempPath() + QStringLiteral("/modista-bench"));
     QCommandLineOption regenOpt(QStringLiteral("regenerate"), QStringLiteral("make the factory again even when one is kept"));
-    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing or lists"), QStringLiteral("GROUP"));
+    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing, lists or export"), QStringLiteral("GROUP"));
     parser.addOptions({onlyOpt, driverOpt, scaleOpt, growthOpt, scalesOpt, runsOpt, pgOpt, dirOpt, regenOpt});
     parser.process(app);
 

@@ -26,6 +26,12 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <list>
+#include <thread>
 
 namespace modista {
 
@@ -63,7 +69,44 @@ bool orderable(const QueryColumns::Column &c)
 
 } // namespace
 
-TBaseQryForm::TBaseQryForm(ModuleHost &host, QWidget *parent) : TBaseForm(host, parent)
+// Totals are read on a connection and a thread of their own, so that the
+// list's first page is on screen while a long sum runs. A run started later
+// supersedes an earlier one, whose result is dropped. Every thread is
+// joined before the reader goes, so none outlives the form.
+class TBaseQryForm::TotalsReader : public QObject {
+public:
+    ~TotalsReader() override
+    {
+        for (Run &r : runs)
+            r.thread.join();
+    }
+    struct Run {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    void forgetFinished()
+    {
+        for (auto it = runs.begin(); it != runs.end();)
+            if (it->done->load()) {
+                it->thread.join();
+                it = runs.erase(it);
+            } else {
+                ++it;
+            }
+    }
+    // Totals still coming are dropped when they arrive.
+    void supersede()
+    {
+        ++generation;
+        pending = false;
+    }
+    std::list<Run> runs;
+    int generation = 0;
+    bool pending = false;
+};
+
+TBaseQryForm::TBaseQryForm(ModuleHost &host, QWidget *parent)
+    : TBaseForm(host, parent), m_totals(std::make_unique<TotalsReader>())
 {
     DataSel = new QAction(QStringLiteral("单选"), this);
     DataSel->setObjectName(QStringLiteral("DataSel"));
@@ -321,15 +364,16 @@ void TBaseQryForm::BuildWhere()
 {
     const WherePart w = buildWherePart(collectFilterBoxes(DataPanel), columns());
     if (!w.ok()) {
+        m_totals->supersede();
         MDataSet->clearRows();
         SumDataSet->clearRows();
         fillSumFields();
         showFailure(w.problems.join(QLatin1Char('\n')));
         return;
     }
-    SqlWhere = w.sql;
+    SqlWhere = db().isSqlite() && !w.sqliteListSql.isEmpty() ? w.sqliteListSql : w.sql;
     SqlWhereParams = w.params;
-    SumWhere = SqlWhere;
+    SumWhere = w.sql;
     SumWhereParams = SqlWhereParams;
     RunQuery();
 }
@@ -343,16 +387,85 @@ void TBaseQryForm::RunQuery()
     } catch (const DbError &e) {
         showFailure(sql + QLatin1Char('\n') + e.message());
     }
+    m_totals->supersede();
     if (SumSQL.isEmpty())
         return;
-    const QString sum = SumSQL + SumWhere;
-    try {
-        SumDataSet->setQuery(db(), sum, SumWhereParams);
-    } catch (const DbError &e) {
-        SumDataSet->clearRows();
-        showFailure(sum + QLatin1Char('\n') + e.message());
+    readTotals(SumSQL + SumWhere, SumWhereParams);
+}
+
+void TBaseQryForm::readTotals(const QString &sum, const QVariantList &params)
+{
+    Database &main = db();
+    const ConnectionParams where = main.params();
+    if (!main.mayReadAside(sum)) {
+        try {
+            SumDataSet->setQuery(main, sum, params);
+        } catch (const DbError &e) {
+            SumDataSet->clearRows();
+            showFailure(sum + QLatin1Char('\n') + e.message());
+        }
+        fillSumFields();
+        return;
     }
+    SumDataSet->clearRows();
     fillSumFields();
+    m_totals->forgetFinished();
+    m_totals->pending = true;
+    const int generation = m_totals->generation;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    TotalsReader *reader = m_totals.get();
+    m_totals->runs.push_back({std::thread([this, where, sum, params, generation, done, reader] {
+                                  LazyQueryModel::Rows rows;
+                                  QString error;
+                                  try {
+                                      Database own(where);
+                                      if (!own.open(&error))
+                                          throw DbError(error, DbError::Kind::Connection);
+                                      rows = LazyQueryModel::read(own, sum, params, 100);
+                                  } catch (const DbError &e) {
+                                      error = e.message();
+                                  } catch (const std::exception &e) {
+                                      error = QString::fromLocal8Bit(e.what());
+                                  } catch (...) {
+                                      error = QStringLiteral("合计读取失败");
+                                  }
+                                  done->store(true);
+                                  // the reader waits for this thread before it goes
+                                  QMetaObject::invokeMethod(
+                                      reader,
+                                      [this, generation, rows = std::move(rows), error, sum]() mutable {
+                                          if (generation != m_totals->generation)
+                                              return;
+                                          m_totals->pending = false;
+                                          m_totals->forgetFinished();
+                                          if (error.isEmpty()) {
+                                              SumDataSet->setRows(std::move(rows));
+                                          } else {
+                                              SumDataSet->clearRows();
+                                              showFailure(sum + QLatin1Char('\n') + error);
+                                          }
+                                          fillSumFields();
+                                      },
+                                      Qt::QueuedConnection);
+                              }),
+                              done});
+}
+
+bool TBaseQryForm::totalsPending() const
+{
+    return m_totals->pending;
+}
+
+bool TBaseQryForm::waitForTotals(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (m_totals->pending && clock.elapsed() < milliseconds) {
+        QCoreApplication::sendPostedEvents(m_totals.get());
+        if (m_totals->pending)
+            QThread::msleep(2);
+    }
+    return !m_totals->pending;
 }
 
 bool TBaseQryForm::mayLoadAll()

@@ -172,6 +172,7 @@ TEST_P(QueryFormTest, TotalsFollowTheListsWherePartWithoutItsGrouping)
         f.addSumField("金额", "SumMoney");
     });
     auto sums = [&] {
+        EXPECT_TRUE(form.waitForTotals());
         QStringList out;
         for (const char *n : {"Sum_Cnt", "Sum_SumQty", "Sum_SumMoney"})
             out << form.SumPL->findChild<QLineEdit *>(n)->text();
@@ -200,7 +201,40 @@ TEST_P(QueryFormTest, TotalsFollowTheListsWherePartWithoutItsGrouping)
     });
     grouped.act.FileFind->trigger();
     EXPECT_EQ(grouped.shown("Qty"), QStringList({"6", "15"})) << grouped.Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(grouped.waitForTotals());
     EXPECT_EQ(grouped.SumPL->findChild<QLineEdit *>("Sum_SumQty")->text(), "21");
+}
+
+// The list is on screen before its totals, which are read on a connection
+// of their own and arrive through the event loop; a later find supersedes
+// totals still coming; a totals statement that fails shows in the panel and
+// the list and the program go on.
+TEST_P(QueryFormTest, TotalsFollowTheListFromAConnectionOfTheirOwn)
+{
+    TestQueryForm form(*host, [](TestQueryForm &f) {
+        f.addFilterEdit("名称", "MateName_L");
+        f.addSumField("笔数", "Cnt");
+    });
+    QLineEdit *cnt = form.SumPL->findChild<QLineEdit *>("Sum_Cnt");
+    form.act.FileFind->trigger();
+    EXPECT_EQ(form.MDataSet->rowCount(), 5);
+    EXPECT_TRUE(form.totalsPending());
+    EXPECT_EQ(cnt->text(), "");
+    form.DataPanel->findChild<QLineEdit *>("MateName_L")->setText("布");
+    form.act.FileFind->trigger();
+    ASSERT_TRUE(form.waitForTotals());
+    EXPECT_EQ(cnt->text(), "4");
+
+    TestQueryForm broken(*host, [](TestQueryForm &f) {
+        f.SumSQL = "select count(*) as Cnt from vNoSuchView";
+        f.addSumField("笔数", "Cnt");
+    });
+    broken.RunQuery();
+    EXPECT_EQ(broken.MDataSet->rowCount(), 5);
+    ASSERT_TRUE(broken.waitForTotals());
+    EXPECT_EQ(broken.SumPL->findChild<QLineEdit *>("Sum_Cnt")->text(), "");
+    EXPECT_TRUE(broken.Memo1->toPlainText().contains("vNoSuchView")) << broken.Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_P(QueryFormTest, TitleClicksSortAscDescAscAndMoveTheMarker)

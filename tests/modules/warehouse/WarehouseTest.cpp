@@ -523,4 +523,53 @@ TEST_P(WarehouseTest, TwoWorkstationsPostingGoodsOutLoseNothing)
     EXPECT_EQ(db().scalar("select count(distinct SNO) from StockMateOut").toInt(), 20);
 }
 
+
+// The statements a warm save sends, counted on the connection: a new
+// 200-line goods-in note, then a re-save of it. PostgreSQL sends the lines
+// as one statement, SQLite in batches of 64, 32, … and its log entry on its
+// own (no data-modifying CTE there). The log entry and the version still land.
+TEST_P(WarehouseTest, AWarmSaveSendsAFixedFewStatements)
+{
+    TFrmInfo info(db(), "Stor005");
+    LocalStore local(scratch.home() + "roundtrips.db");
+    ASSERT_TRUE(local.open());
+    local.createWorkTables(db(), {"StockMateIn", "StockMateInDtl"});
+    ProcedureRegistry procs;
+    StockWriter writer(StockDocKind::In, 2);
+    DocumentEngine engine(db(), local, procs, info);
+    engine.setWriter(&writer);
+    engine.setSession("admin", "管理员");
+    auto fill = [&] {
+        engine.clearLocal();
+        local.db().exec("insert into StockMateIn (SNO, SDate, Stor, State, ShenHe, SupID) "
+                        "values ('', '2026-03-10', 'A仓', '未审核', 0, 'S1')");
+        Transaction t(local.db());
+        for (int line = 1; line <= 200; ++line)
+            local.db().exec("insert into StockMateInDtl (SNO, LineID, MateID, Qty, Price) values ('', ?, ?, 1, 2)",
+                            {line, line % 2 ? "M1" : "M2"});
+        t.commit();
+    };
+    auto statements = [&](const std::function<DocumentEngine::SaveOutcome()> &save) {
+        const quint64 before = db().statementCount();
+        const auto r = save();
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return std::pair{int(db().statementCount() - before), r.sno};
+    };
+    const double stockBefore = stock("A仓", "M1").first;
+    fill();
+    ASSERT_TRUE(engine.save(true, {}, QDate(2026, 3, 10), "管理员", "新增").ok); // warms the statement cache
+    fill();
+    const auto [fresh, sno] = statements([&] { return engine.save(true, {}, QDate(2026, 3, 10), "管理员", "新增"); });
+    // BEGIN, right with the form's lock, number, header, lines, balance, log entry with version, COMMIT
+    EXPECT_EQ(fresh, db().isPostgres() ? 8 : 8 + 3 + 1);
+    EXPECT_EQ(count("select count(*) from UseLog where DanJu='Stor005' and SNO=? and LX='新增'", {sno}), 1);
+    EXPECT_EQ(db().scalar("select Ver from DocVersion where FormID='Stor005' and SNO=?", {sno}).toInt(), 1);
+    local.db().exec("update StockMateInDtl set Qty = 2");
+    const auto [again, same] = statements([&] { return engine.save(false, sno, QDate(2026, 3, 10), "管理员", "修改"); });
+    EXPECT_EQ(same, sno);
+    EXPECT_LE(again, db().isPostgres() ? 12 : 16);
+    EXPECT_EQ(db().scalar("select Ver from DocVersion where FormID='Stor005' and SNO=?", {sno}).toInt(), 2);
+    EXPECT_EQ(stock("A仓", "M1").first - stockBefore, 100.0 + 200.0) << "the first note, the second re-saved at 2";
+}
+
 MODISTA_ON_EACH_BACKEND(WarehouseTest);
