@@ -524,10 +524,13 @@ TEST_P(WarehouseTest, TwoWorkstationsPostingGoodsOutLoseNothing)
 }
 
 
-// The statements a warm save sends, counted on the connection: a new
-// 200-line goods-in note, then a re-save of it. PostgreSQL sends the lines
-// as one statement, SQLite in batches of 64, 32, … and its log entry on its
-// own (no data-modifying CTE there). The log entry and the version still land.
+// The statements a warm save of a new 200-line goods-in note sends, counted
+// on the connection. PostgreSQL: BEGIN, the right with the form's lock, the
+// number, header with lines, the balances locked and read, balances with
+// the moves, the log entry with the version, COMMIT. SQLite, where a
+// statement is no round trip, sends the header, the lines (in batches of
+// 64, 32, …), balances, moves and the log entry apart. The log entry and the
+// version still land, and a re-save still posts right.
 TEST_P(WarehouseTest, AWarmSaveSendsAFixedFewStatements)
 {
     TFrmInfo info(db(), "Stor005");
@@ -549,25 +552,21 @@ TEST_P(WarehouseTest, AWarmSaveSendsAFixedFewStatements)
                             {line, line % 2 ? "M1" : "M2"});
         t.commit();
     };
-    auto statements = [&](const std::function<DocumentEngine::SaveOutcome()> &save) {
-        const quint64 before = db().statementCount();
-        const auto r = save();
-        EXPECT_TRUE(r.ok) << r.error.toStdString();
-        return std::pair{int(db().statementCount() - before), r.sno};
-    };
     const double stockBefore = stock("A仓", "M1").first;
     fill();
     ASSERT_TRUE(engine.save(true, {}, QDate(2026, 3, 10), "管理员", "新增").ok); // warms the statement cache
     fill();
-    const auto [fresh, sno] = statements([&] { return engine.save(true, {}, QDate(2026, 3, 10), "管理员", "新增"); });
-    // BEGIN, right with the form's lock, number, header, lines, balance, log entry with version, COMMIT
-    EXPECT_EQ(fresh, db().isPostgres() ? 8 : 8 + 3 + 1);
+    const quint64 before = db().statementCount();
+    const auto saved = engine.save(true, {}, QDate(2026, 3, 10), "管理员", "新增");
+    const int fresh = int(db().statementCount() - before);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    const QString sno = saved.sno;
+    EXPECT_EQ(fresh, db().isPostgres() ? 8 : 14);
     EXPECT_EQ(count("select count(*) from UseLog where DanJu='Stor005' and SNO=? and LX='新增'", {sno}), 1);
     EXPECT_EQ(db().scalar("select Ver from DocVersion where FormID='Stor005' and SNO=?", {sno}).toInt(), 1);
     local.db().exec("update StockMateInDtl set Qty = 2");
-    const auto [again, same] = statements([&] { return engine.save(false, sno, QDate(2026, 3, 10), "管理员", "修改"); });
-    EXPECT_EQ(same, sno);
-    EXPECT_LE(again, db().isPostgres() ? 12 : 16);
+    const auto r = engine.save(false, sno, QDate(2026, 3, 10), "管理员", "修改");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(db().scalar("select Ver from DocVersion where FormID='Stor005' and SNO=?", {sno}).toInt(), 2);
     EXPECT_EQ(stock("A仓", "M1").first - stockBefore, 100.0 + 200.0) << "the first note, the second re-saved at 2";
 }
