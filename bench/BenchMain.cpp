@@ -319,8 +319,9 @@ QList<QVariantList> Bench::lineValues(const QString &sno, int changed, int count
     return rows;
 }
 
-// The floor's save: the header, the lines and one set-based balance update,
-// each statement prepared once and reused whatever the line count (SQLite: a
+// The floor's save: the header, the lines, one set-based balance update (with
+// the value) and one insert of what the note moved per material, each
+// statement prepared once and reused whatever the line count (SQLite: a
 // one-row insert stepped per line; PostgreSQL: all lines as one JSON value).
 void Bench::floorWrite(const QString &sno, int changed, int count)
 {
@@ -350,14 +351,20 @@ void Bench::floorWrite(const QString &sno, int changed, int count)
             "FROM json_populate_recordset(NULL::StockMateInDtl, ?::json)"));
         m_db.run(l, {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))});
     }
+    // the balance with its value, and per material what the note moved
     QSqlQuery &b = m_db.prepared(QStringLiteral(
-        "INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg) "
-        "SELECT ?, MateID, SUM(Qty), CASE WHEN SUM(Qty) <> 0 THEN ROUND(SUM(Qty * Price) * 1.0 / SUM(Qty), 4) ELSE MAX(Price) END "
-        "FROM StockMateInDtl WHERE SNO = ? GROUP BY MateID "
+        "INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg, fMoney) "
+        "SELECT ?, MateID, SUM(Qty), CASE WHEN SUM(Qty) <> 0 THEN ROUND(SUM(Qty * Price) * 1.0 / SUM(Qty), 4) ELSE MAX(Price) END, "
+        "ROUND(SUM(Qty * Price), 4) FROM StockMateInDtl WHERE SNO = ? GROUP BY MateID "
         "ON CONFLICT (Stor, MateID) DO UPDATE SET Price_Avg = CASE WHEN StockNumMate.Qty + excluded.Qty <> 0 THEN "
         "ROUND((StockNumMate.Qty * StockNumMate.Price_Avg + excluded.Qty * excluded.Price_Avg) * 1.0 / "
-        "(StockNumMate.Qty + excluded.Qty), 4) ELSE StockNumMate.Price_Avg END, Qty = StockNumMate.Qty + excluded.Qty"));
+        "(StockNumMate.Qty + excluded.Qty), 4) ELSE StockNumMate.Price_Avg END, Qty = StockNumMate.Qty + excluded.Qty, "
+        "fMoney = ROUND(StockNumMate.fMoney + excluded.fMoney, 4)"));
     m_db.run(b, {m_stor, sno});
+    QSqlQuery &m = m_db.prepared(QStringLiteral(
+        "INSERT INTO StockNumMove (DocKind, SNO, Stor, MateID, Qty, fMoney) "
+        "SELECT 'In', SNO, ?, MateID, SUM(Qty), ROUND(SUM(Qty * Price), 4) FROM StockMateInDtl WHERE SNO = ? GROUP BY SNO, MateID"));
+    m_db.run(m, {m_stor, sno});
 }
 
 void Bench::saveAndLoad(QList<Row> &rows)

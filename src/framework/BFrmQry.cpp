@@ -29,8 +29,12 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <QPointer>
+
 #include <atomic>
-#include <list>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 namespace modista {
@@ -69,39 +73,128 @@ bool orderable(const QueryColumns::Column &c)
 
 } // namespace
 
-// Totals are read on a connection and a thread of their own, so that the
-// list's first page is on screen while a long sum runs. A run started later
-// supersedes an earlier one, whose result is dropped. Every thread is
-// joined before the reader goes, so none outlives the form.
+namespace {
+
+bool sameDatabase(const ConnectionParams &a, const ConnectionParams &b)
+{
+    return a.driver == b.driver && a.file == b.file && a.host == b.host && a.port == b.port && a.user == b.user
+           && a.password == b.password && a.database == b.database;
+}
+
+// The program's one connection for reads that run apart from the window (a
+// list's totals), on a thread of its own and kept open from one read to the
+// next (opening one costs more than a small sum); opened again for another
+// database. Reads run in turn; one no longer wanted when its turn comes is
+// skipped.
+class AsideReader : public QObject {
+public:
+    struct Job {
+        ConnectionParams where;
+        QString sql;
+        QVariantList params;
+        std::function<bool()> wanted;
+        // on the reader's thread
+        std::function<void(LazyQueryModel::Rows rows, const QString &error)> done;
+    };
+    // On the window's thread; the reader goes with the application.
+    static AsideReader &instance()
+    {
+        static QPointer<AsideReader> reader;
+        if (!reader)
+            reader = new AsideReader(QCoreApplication::instance());
+        return *reader;
+    }
+    void submit(Job job)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+    ~AsideReader() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+private:
+    explicit AsideReader(QObject *parent) : QObject(parent), m_thread([this] { loop(); }) {}
+    void loop()
+    {
+        std::unique_ptr<Database> db;
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+                if (m_stop)
+                    break;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            if (job.wanted && !job.wanted())
+                continue;
+            LazyQueryModel::Rows rows;
+            QString error;
+            try {
+                if (!db || !sameDatabase(db->params(), job.where)) {
+                    db.reset();
+                    auto opened = std::make_unique<Database>(job.where);
+                    if (!opened->open(&error))
+                        throw DbError(error, DbError::Kind::Connection);
+                    db = std::move(opened);
+                }
+                rows = LazyQueryModel::read(*db, job.sql, job.params, 100);
+            } catch (const DbError &e) {
+                error = e.message();
+            } catch (const std::exception &e) {
+                error = QString::fromLocal8Bit(e.what());
+            } catch (...) {
+                error = QStringLiteral("合计读取失败");
+            }
+            if (error.isEmpty() && job.done)
+                job.done(std::move(rows), {});
+            else if (job.done)
+                job.done({}, error.isEmpty() ? QStringLiteral("合计读取失败") : error);
+        }
+        db.reset(); // a connection is closed on the thread that opened it
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stop = false;
+    std::thread m_thread; // last: starts once the rest is made
+};
+
+} // namespace
+
+// Where the totals of the form's runs arrive, on the window's thread. A run
+// started later supersedes an earlier one, whose totals are dropped; totals
+// for a form that is gone are never delivered.
 class TBaseQryForm::TotalsReader : public QObject {
 public:
+    struct Box {
+        std::mutex mutex;
+        QObject *target = nullptr;
+    };
+    TotalsReader() { box->target = this; }
     ~TotalsReader() override
     {
-        for (Run &r : runs)
-            r.thread.join();
+        std::lock_guard<std::mutex> lock(box->mutex);
+        box->target = nullptr;
     }
-    struct Run {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    void forgetFinished()
-    {
-        for (auto it = runs.begin(); it != runs.end();)
-            if (it->done->load()) {
-                it->thread.join();
-                it = runs.erase(it);
-            } else {
-                ++it;
-            }
-    }
-    // Totals still coming are dropped when they arrive.
     void supersede()
     {
-        ++generation;
+        ++*generation;
         pending = false;
     }
-    std::list<Run> runs;
-    int generation = 0;
+    std::shared_ptr<Box> box = std::make_shared<Box>();
+    std::shared_ptr<std::atomic<int>> generation = std::make_shared<std::atomic<int>>(0);
     bool pending = false;
 };
 
@@ -396,7 +489,6 @@ void TBaseQryForm::RunQuery()
 void TBaseQryForm::readTotals(const QString &sum, const QVariantList &params)
 {
     Database &main = db();
-    const ConnectionParams where = main.params();
     if (!main.mayReadAside(sum)) {
         try {
             SumDataSet->setQuery(main, sum, params);
@@ -409,46 +501,36 @@ void TBaseQryForm::readTotals(const QString &sum, const QVariantList &params)
     }
     SumDataSet->clearRows();
     fillSumFields();
-    m_totals->forgetFinished();
     m_totals->pending = true;
-    const int generation = m_totals->generation;
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    TotalsReader *reader = m_totals.get();
-    m_totals->runs.push_back({std::thread([this, where, sum, params, generation, done, reader] {
-                                  LazyQueryModel::Rows rows;
-                                  QString error;
-                                  try {
-                                      Database own(where);
-                                      if (!own.open(&error))
-                                          throw DbError(error, DbError::Kind::Connection);
-                                      rows = LazyQueryModel::read(own, sum, params, 100);
-                                  } catch (const DbError &e) {
-                                      error = e.message();
-                                  } catch (const std::exception &e) {
-                                      error = QString::fromLocal8Bit(e.what());
-                                  } catch (...) {
-                                      error = QStringLiteral("合计读取失败");
-                                  }
-                                  done->store(true);
-                                  // the reader waits for this thread before it goes
-                                  QMetaObject::invokeMethod(
-                                      reader,
-                                      [this, generation, rows = std::move(rows), error, sum]() mutable {
-                                          if (generation != m_totals->generation)
-                                              return;
-                                          m_totals->pending = false;
-                                          m_totals->forgetFinished();
-                                          if (error.isEmpty()) {
-                                              SumDataSet->setRows(std::move(rows));
-                                          } else {
-                                              SumDataSet->clearRows();
-                                              showFailure(sum + QLatin1Char('\n') + error);
-                                          }
-                                          fillSumFields();
-                                      },
-                                      Qt::QueuedConnection);
-                              }),
-                              done});
+    const int run = m_totals->generation->load();
+    const auto generation = m_totals->generation;
+    const auto box = m_totals->box;
+    AsideReader::Job job;
+    job.where = main.params();
+    job.sql = sum;
+    job.params = params;
+    job.wanted = [generation, run] { return generation->load() == run; };
+    job.done = [this, box, run, sum](LazyQueryModel::Rows rows, const QString &error) {
+        std::lock_guard<std::mutex> lock(box->mutex);
+        if (!box->target)
+            return;
+        QMetaObject::invokeMethod(
+            box->target,
+            [this, run, rows = std::move(rows), error, sum]() mutable {
+                if (run != m_totals->generation->load())
+                    return;
+                m_totals->pending = false;
+                if (error.isEmpty()) {
+                    SumDataSet->setRows(std::move(rows));
+                } else {
+                    SumDataSet->clearRows();
+                    showFailure(sum + QLatin1Char('\n') + error);
+                }
+                fillSumFields();
+            },
+            Qt::QueuedConnection);
+    };
+    AsideReader::instance().submit(std::move(job));
 }
 
 bool TBaseQryForm::totalsPending() const
