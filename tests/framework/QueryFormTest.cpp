@@ -100,6 +100,12 @@ TEST_P(QueryFormTest, FilterBoxesBecomeBoundConditions)
              f.addFilterDate("到", "SDate2", QDate(2024, 2, 28));
          },
          {"RK-0002", "RK-0003", "RK-0004"}},
+        {"a range of one day",
+         [](TestQueryForm &f) {
+             f.addFilterDate("从", "SDate1", QDate(2024, 2, 28));
+             f.addFilterDate("到", "SDate2", QDate(2024, 2, 28));
+         },
+         {"RK-0004"}},
         {"only the end picker: no date condition at all",
          [](TestQueryForm &f) { f.addFilterDate("到", "SDate2", QDate(2024, 1, 1)); }, all},
         {"only the start picker: from that day on",
@@ -114,6 +120,18 @@ TEST_P(QueryFormTest, FilterBoxesBecomeBoundConditions)
         EXPECT_FALSE(QString(form.SqlWhere).remove("escape '\\'").contains('\'')) << "values are bound: " << c.what;
     }
     EXPECT_TRUE(prompts.shown.empty());
+
+    // SQLite is told that a range of more than a day holds most rows, in the
+    // list's statement only, so that it walks the list's order for the
+    // first page; the totals keep the plain range
+    TestQueryForm wide(*host, [](TestQueryForm &f) {
+        f.addFilterDate("从", "SDate1", QDate(2024, 1, 1));
+        f.addFilterDate("到", "SDate2", QDate(2024, 12, 31));
+    });
+    wide.act.FileFind->trigger();
+    EXPECT_EQ(wide.SqlWhere.contains("likelihood"), db().isSqlite()) << wide.SqlWhere.toStdString();
+    EXPECT_FALSE(wide.SumWhere.contains("likelihood"));
+    EXPECT_EQ(wide.shown("SNO"), all);
 }
 
 TEST_P(QueryFormTest, EnterInAFilterBoxRunsTheFind)
