@@ -27,9 +27,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QElapsedTimer>
-#include <QThread>
-
 #include <QPointer>
+#include <QThread>
 
 #include <atomic>
 #include <condition_variable>
