@@ -6,6 +6,7 @@
 #include "DocumentEngine.h"
 #include "FactoryGenerator.h"
 #include "FormInfo.h"
+#include "GridExport.h"
 #include "LazyQueryModel.h"
 #include "LocalStore.h"
 #include "Areas.h"
@@ -29,6 +30,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -270,6 +272,7 @@ private:
     void closing(QList<Row> &rows);
     void lists(QList<Row> &rows);
     void pictures(QList<Row> &rows);
+    void exportMillion(QList<Row> &rows);
 
     TMyPubClass &m_pub;
     Database &m_db;
@@ -322,8 +325,9 @@ QList<QVariantList> Bench::lineValues(const QString &sno, int changed, int count
     return rows;
 }
 
-// The floor's save: the header, the lines and one set-based balance update,
-// each statement prepared once and reused whatever the line count (SQLite: a
+// The floor's save: the header, the lines, one set-based balance update (with
+// the value) and one insert of what the note moved per material, each
+// statement prepared once and reused whatever the line count (SQLite: a
 // one-row insert stepped per line; PostgreSQL: all lines as one JSON value).
 void Bench::floorWrite(const QString &sno, int changed, int count)
 {
@@ -353,14 +357,20 @@ void Bench::floorWrite(const QString &sno, int changed, int count)
             "FROM json_populate_recordset(NULL::StockMateInDtl, ?::json)"));
         m_db.run(l, {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))});
     }
+    // the balance with its value, and per material what the note moved
     QSqlQuery &b = m_db.prepared(QStringLiteral(
-        "INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg) "
-        "SELECT ?, MateID, SUM(Qty), CASE WHEN SUM(Qty) <> 0 THEN ROUND(SUM(Qty * Price) * 1.0 / SUM(Qty), 4) ELSE MAX(Price) END "
-        "FROM StockMateInDtl WHERE SNO = ? GROUP BY MateID "
+        "INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg, fMoney) "
+        "SELECT ?, MateID, SUM(Qty), CASE WHEN SUM(Qty) <> 0 THEN ROUND(SUM(Qty * Price) * 1.0 / SUM(Qty), 4) ELSE MAX(Price) END, "
+        "ROUND(SUM(Qty * Price), 4) FROM StockMateInDtl WHERE SNO = ? GROUP BY MateID "
         "ON CONFLICT (Stor, MateID) DO UPDATE SET Price_Avg = CASE WHEN StockNumMate.Qty + excluded.Qty <> 0 THEN "
         "ROUND((StockNumMate.Qty * StockNumMate.Price_Avg + excluded.Qty * excluded.Price_Avg) * 1.0 / "
-        "(StockNumMate.Qty + excluded.Qty), 4) ELSE StockNumMate.Price_Avg END, Qty = StockNumMate.Qty + excluded.Qty"));
+        "(StockNumMate.Qty + excluded.Qty), 4) ELSE StockNumMate.Price_Avg END, Qty = StockNumMate.Qty + excluded.Qty, "
+        "fMoney = ROUND(StockNumMate.fMoney + excluded.fMoney, 4)"));
     m_db.run(b, {m_stor, sno});
+    QSqlQuery &m = m_db.prepared(QStringLiteral(
+        "INSERT INTO StockNumMove (DocKind, SNO, Stor, MateID, Qty, fMoney) "
+        "SELECT 'In', SNO, ?, MateID, SUM(Qty), ROUND(SUM(Qty * Price), 4) FROM StockMateInDtl WHERE SNO = ? GROUP BY SNO, MateID"));
+    m_db.run(m, {m_stor, sno});
 }
 
 void Bench::saveAndLoad(QList<Row> &rows)
@@ -406,6 +416,17 @@ void Bench::saveAndLoad(QList<Row> &rows)
     Row save200{QStringLiteral("goods-in 200 lines: save and post")};
     save200.modista = timed(m_runs, [&] { fillWorkCopy(++round); }, save, remove);
     save200.floor = timed(m_runs, {}, [&] { runTransaction(m_db, [&] { floorWrite(floorSno, 0); }); }, floorRemove);
+    // the statements a warm save sends to the server, BEGIN and COMMIT included
+    fillWorkCopy(++round);
+    quint64 before = m_db.statementCount();
+    save();
+    const quint64 modistaStatements = m_db.statementCount() - before;
+    remove();
+    before = m_db.statementCount();
+    runTransaction(m_db, [&] { floorWrite(floorSno, 0); });
+    const quint64 floorStatements = m_db.statementCount() - before;
+    floorRemove();
+    save200.note = QStringLiteral("%1 statements, floor %2").arg(modistaStatements).arg(floorStatements);
     rows << save200;
 
     Row resave{QStringLiteral("re-save with 10 lines changed")};
@@ -533,29 +554,33 @@ void Bench::lists(QList<Row> &rows)
         for (const Range &range : hasDates ? dated : QList<Range>{Range{}}) {
             BenchList form(host, QString::fromLatin1(s.formId), QString::fromLatin1(s.select), QString::fromLatin1(s.order),
                            QString::fromLatin1(s.sum), s.key);
-            QString where;
-            QVariantList params;
+            // the date boxes as the user sets them, the where part as the form builds it
             if (hasDates) {
-                where = QStringLiteral(" where SDate >= ? and SDate <= ? ");
-                params = {DateToText(range.from), DateToText(range.to)};
+                form.addFilterDate(QStringLiteral("日期从"), QStringLiteral("DTP1"), range.from);
+                form.addFilterDate(QStringLiteral("到"), QStringLiteral("DTP2"), range.to);
             }
-            form.SqlWhere = form.SumWhere = where;
-            form.SqlWhereParams = form.SumWhereParams = params;
+            form.withTotals(false);
+            form.BuildWhere();
+            const QVariantList params = form.SqlWhereParams;
+            // the floor runs the form's own where part: on SQLite it carries
+            // the same planner hint as the list
             QString bareList = QString::fromLatin1(s.bareList);
-            bareList.insert(bareList.indexOf(QLatin1String(" ORDER BY")), where);
-            const QString bareSum = QString::fromLatin1(s.bareSum) + where;
+            bareList.insert(bareList.indexOf(QLatin1String(" ORDER BY")), form.SqlWhere + QLatin1Char(' '));
+            const QString bareSum = QString::fromLatin1(s.bareSum) + form.SumWhere;
             const QString title = hasDates ? QStringLiteral("%1, %2").arg(QString::fromLatin1(s.title), range.name)
                                            : QString::fromLatin1(s.title);
             auto check = [&] {
                 if (form.MDataSet->rowCount() == 0)
                     throw DbError(QStringLiteral("%1 showed no rows").arg(QString::fromLatin1(s.formId)));
             };
+            // the first screen is on before the totals, which come on their
+            // own connection; they are waited for outside the timing
             Row first{QStringLiteral("%1: first screen").arg(title)};
-            form.withTotals(false);
+            form.withTotals(true);
             first.modista = timed(m_runs, {}, [&] {
                 form.RunQuery();
                 check();
-            }, {});
+            }, [&] { form.waitForTotals(); });
             first.floor = timed(m_runs, {}, [&] { bare(bareList, params); }, {});
             first.note = QStringLiteral("%1 rows read").arg(form.MDataSet->rowCount());
             rows << first;
@@ -564,6 +589,7 @@ void Bench::lists(QList<Row> &rows)
             totals.modista = timed(m_runs, {}, [&] {
                 form.RunQuery();
                 check();
+                form.waitForTotals();
                 if (form.SumDataSet->rowCount() != 1)
                     throw DbError(QStringLiteral("no totals"));
             }, {});
@@ -575,6 +601,52 @@ void Bench::lists(QList<Row> &rows)
             rows << totals;
         }
     }
+}
+
+// "管理 → 导出" of a list of a million rows that is not read in whole: the
+// statement's rows go to the workbook as they come. The floor reads the
+// same rows bare; the note gives the process's peak memory after the export.
+void Bench::exportMillion(QList<Row> &rows)
+{
+    const char *cols[] = {"SNO", "LineID", "SDate", "MateID", "MateName", "GuiGe", "Unit", "Qty", "Price", "fMoney"};
+    QStringList names;
+    QList<ExportColumn> columns;
+    for (int i = 0; i < 10; ++i) {
+        names << QString::fromLatin1(cols[i]);
+        ExportColumn c;
+        c.modelColumn = i;
+        c.title = names.last();
+        c.numericText = i >= 7;
+        if (i == 9)
+            c.numberFormat = QStringLiteral("#,##0.00");
+        columns << c;
+    }
+    const QString list = names.join(QStringLiteral(", "));
+    const QString sql = QStringLiteral("SELECT * FROM (SELECT %1 FROM Stor005MxView UNION ALL SELECT %1 FROM Stor006MxView) x "
+                                       "LIMIT 1000000")
+                            .arg(list);
+    const QString file = QDir::temp().filePath(QStringLiteral("modista-bench-export.xlsx"));
+    const long before = peakKiB();
+    Row r{QStringLiteral("export 1,000,000 rows to .xlsx")};
+    QElapsedTimer t;
+    t.start();
+    const ExportResult res = exportStatement(m_db, sql, {}, columns, file);
+    r.modista = ms(t);
+    const long after = peakKiB();
+    QFile::remove(file);
+    if (!res.ok)
+        throw DbError(QStringLiteral("export failed: %1").arg(res.error));
+    t.restart();
+    QSqlQuery q = m_db.exec(sql);
+    qint64 n = 0;
+    while (q.next())
+        n += q.value(0).isValid();
+    r.floor = ms(t);
+    r.note = QStringLiteral("%1 rows; peak memory %2 MiB after it, %3 MiB before")
+                 .arg(res.rows)
+                 .arg(after / 1024.0, 0, 'f', 1)
+                 .arg(before / 1024.0, 0, 'f', 1);
+    rows << r;
 }
 
 QList<Row> Bench::run()
@@ -597,6 +669,9 @@ QList<Row> Bench::run()
         lists(rows);
     if (m_only.isEmpty() || m_only == QLatin1String("pictures"))
         pictures(rows);
+    // long, and its peak memory would hide the others': asked for alone
+    if (m_only == QLatin1String("export"))
+        exportMillion(rows);
     return rows;
 }
 
@@ -697,7 +772,7 @@ int main(int argc, char **argv)
     QCommandLineOption dirOpt(QStringLiteral("dir"), QStringLiteral("where the generated factories are kept"),
                               QStringLiteral("DIR"), QDir::tempPath() + QStringLiteral("/modista-bench"));
     QCommandLineOption regenOpt(QStringLiteral("regenerate"), QStringLiteral("make the factory again even when one is kept"));
-    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing, lists or pictures"), QStringLiteral("GROUP"));
+    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing, lists, pictures or export"), QStringLiteral("GROUP"));
     parser.addOptions({onlyOpt, driverOpt, scaleOpt, growthOpt, scalesOpt, runsOpt, pgOpt, dirOpt, regenOpt});
     parser.process(app);
 

@@ -26,6 +26,15 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace modista {
 
@@ -63,7 +72,133 @@ bool orderable(const QueryColumns::Column &c)
 
 } // namespace
 
-TBaseQryForm::TBaseQryForm(ModuleHost &host, QWidget *parent) : TBaseForm(host, parent)
+namespace {
+
+bool sameDatabase(const ConnectionParams &a, const ConnectionParams &b)
+{
+    return a.driver == b.driver && a.file == b.file && a.host == b.host && a.port == b.port && a.user == b.user
+           && a.password == b.password && a.database == b.database;
+}
+
+// The program's one connection for reads that run apart from the window (a
+// list's totals), on a thread of its own and kept open from one read to the
+// next (opening one costs more than a small sum); opened again for another
+// database. Reads run in turn; one no longer wanted when its turn comes is
+// skipped.
+class AsideReader : public QObject {
+public:
+    struct Job {
+        ConnectionParams where;
+        QString sql;
+        QVariantList params;
+        std::function<bool()> wanted;
+        // on the reader's thread
+        std::function<void(LazyQueryModel::Rows rows, const QString &error)> done;
+    };
+    // On the window's thread; the reader goes with the application.
+    static AsideReader &instance()
+    {
+        static QPointer<AsideReader> reader;
+        if (!reader)
+            reader = new AsideReader(QCoreApplication::instance());
+        return *reader;
+    }
+    void submit(Job job)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+    ~AsideReader() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+private:
+    explicit AsideReader(QObject *parent) : QObject(parent), m_thread([this] { loop(); }) {}
+    void loop()
+    {
+        std::unique_ptr<Database> db;
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+                if (m_stop)
+                    break;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            if (job.wanted && !job.wanted())
+                continue;
+            LazyQueryModel::Rows rows;
+            QString error;
+            try {
+                if (!db || !sameDatabase(db->params(), job.where)) {
+                    db.reset();
+                    auto opened = std::make_unique<Database>(job.where);
+                    if (!opened->open(&error))
+                        throw DbError(error, DbError::Kind::Connection);
+                    db = std::move(opened);
+                }
+                rows = LazyQueryModel::read(*db, job.sql, job.params, 100);
+            } catch (const DbError &e) {
+                error = e.message();
+            } catch (const std::exception &e) {
+                error = QString::fromLocal8Bit(e.what());
+            } catch (...) {
+                error = QStringLiteral("合计读取失败");
+            }
+            if (error.isEmpty() && job.done)
+                job.done(std::move(rows), {});
+            else if (job.done)
+                job.done({}, error.isEmpty() ? QStringLiteral("合计读取失败") : error);
+        }
+        db.reset(); // a connection is closed on the thread that opened it
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stop = false;
+    std::thread m_thread; // last: starts once the rest is made
+};
+
+} // namespace
+
+// Where the totals of the form's runs arrive, on the window's thread. A run
+// started later supersedes an earlier one, whose totals are dropped; totals
+// for a form that is gone are never delivered.
+class TBaseQryForm::TotalsReader : public QObject {
+public:
+    struct Box {
+        std::mutex mutex;
+        QObject *target = nullptr;
+    };
+    TotalsReader() { box->target = this; }
+    ~TotalsReader() override
+    {
+        std::lock_guard<std::mutex> lock(box->mutex);
+        box->target = nullptr;
+    }
+    void supersede()
+    {
+        ++*generation;
+        pending = false;
+    }
+    std::shared_ptr<Box> box = std::make_shared<Box>();
+    std::shared_ptr<std::atomic<int>> generation = std::make_shared<std::atomic<int>>(0);
+    bool pending = false;
+};
+
+TBaseQryForm::TBaseQryForm(ModuleHost &host, QWidget *parent)
+    : TBaseForm(host, parent), m_totals(std::make_unique<TotalsReader>())
 {
     DataSel = new QAction(QStringLiteral("单选"), this);
     DataSel->setObjectName(QStringLiteral("DataSel"));
@@ -321,15 +456,16 @@ void TBaseQryForm::BuildWhere()
 {
     const WherePart w = buildWherePart(collectFilterBoxes(DataPanel), columns());
     if (!w.ok()) {
+        m_totals->supersede();
         MDataSet->clearRows();
         SumDataSet->clearRows();
         fillSumFields();
         showFailure(w.problems.join(QLatin1Char('\n')));
         return;
     }
-    SqlWhere = w.sql;
+    SqlWhere = db().isSqlite() && !w.sqliteListSql.isEmpty() ? w.sqliteListSql : w.sql;
     SqlWhereParams = w.params;
-    SumWhere = SqlWhere;
+    SumWhere = w.sql;
     SumWhereParams = SqlWhereParams;
     RunQuery();
 }
@@ -343,16 +479,74 @@ void TBaseQryForm::RunQuery()
     } catch (const DbError &e) {
         showFailure(sql + QLatin1Char('\n') + e.message());
     }
+    m_totals->supersede();
     if (SumSQL.isEmpty())
         return;
-    const QString sum = SumSQL + SumWhere;
-    try {
-        SumDataSet->setQuery(db(), sum, SumWhereParams);
-    } catch (const DbError &e) {
-        SumDataSet->clearRows();
-        showFailure(sum + QLatin1Char('\n') + e.message());
+    readTotals(SumSQL + SumWhere, SumWhereParams);
+}
+
+void TBaseQryForm::readTotals(const QString &sum, const QVariantList &params)
+{
+    Database &main = db();
+    if (!main.mayReadAside(sum)) {
+        try {
+            SumDataSet->setQuery(main, sum, params);
+        } catch (const DbError &e) {
+            SumDataSet->clearRows();
+            showFailure(sum + QLatin1Char('\n') + e.message());
+        }
+        fillSumFields();
+        return;
     }
+    SumDataSet->clearRows();
     fillSumFields();
+    m_totals->pending = true;
+    const int run = m_totals->generation->load();
+    const auto generation = m_totals->generation;
+    const auto box = m_totals->box;
+    AsideReader::Job job;
+    job.where = main.params();
+    job.sql = sum;
+    job.params = params;
+    job.wanted = [generation, run] { return generation->load() == run; };
+    job.done = [this, box, run, sum](LazyQueryModel::Rows rows, const QString &error) {
+        std::lock_guard<std::mutex> lock(box->mutex);
+        if (!box->target)
+            return;
+        QMetaObject::invokeMethod(
+            box->target,
+            [this, run, rows = std::move(rows), error, sum]() mutable {
+                if (run != m_totals->generation->load())
+                    return;
+                m_totals->pending = false;
+                if (error.isEmpty()) {
+                    SumDataSet->setRows(std::move(rows));
+                } else {
+                    SumDataSet->clearRows();
+                    showFailure(sum + QLatin1Char('\n') + error);
+                }
+                fillSumFields();
+            },
+            Qt::QueuedConnection);
+    };
+    AsideReader::instance().submit(std::move(job));
+}
+
+bool TBaseQryForm::totalsPending() const
+{
+    return m_totals->pending;
+}
+
+bool TBaseQryForm::waitForTotals(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (m_totals->pending && clock.elapsed() < milliseconds) {
+        QCoreApplication::sendPostedEvents(m_totals.get());
+        if (m_totals->pending)
+            QThread::msleep(2);
+    }
+    return !m_totals->pending;
 }
 
 bool TBaseQryForm::mayLoadAll()

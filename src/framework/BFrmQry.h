@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVariantMap>
+#include <memory>
 
 class QComboBox;
 class QDateEdit;
@@ -114,6 +115,11 @@ public:
     bool execPick();
     // What the failure panel shows, for the caller's own statements.
     void showFailure(const QString &text) override;
+    // The totals of the last RunQuery are read on a connection of their own
+    // while the list is already on screen; these say whether they are still
+    // coming and wait for them (processing events), false on timeout.
+    bool totalsPending() const;
+    bool waitForTotals(int milliseconds = 60000);
     // Fills a filter's choice list now, and again whenever the list is shown
     // again (a closing adds a period, a new warehouse comes).
     void addChoiceLoader(const std::function<void()> &load);
@@ -146,6 +152,9 @@ private:
     bool m_modal = false;
     bool m_shownBefore = false;
     QList<std::function<void()>> m_choiceLoaders;
+    class TotalsReader;
+    std::unique_ptr<TotalsReader> m_totals;
+    void readTotals(const QString &sql, const QVariantList &params);
 };
 
 } // namespace modista

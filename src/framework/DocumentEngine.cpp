@@ -291,38 +291,96 @@ qint64 DocumentEngine::versionOf(const QString &sno)
         .toLongLong();
 }
 
-DocumentEngine::ServerState DocumentEngine::lockCurrent(const QString &sno)
+namespace {
+// The flag's value as a statement's column, NULL (no right) without a QX row.
+QString rightColumn(bool TFormPower::*flag)
 {
-    const QVariantList key{m_info.FormID, sno};
-    m_server.exec(QStringLiteral("insert into DocVersion (FormID, SNO, Ver) values (?, ?, 0) "
-                                 "on conflict (FormID, SNO) do nothing"),
-                  key);
-    QSqlQuery v = m_server.exec(QStringLiteral("select Ver, Users from DocVersion where FormID = ? and SNO = ?%1")
-                                    .arg(m_server.isPostgres() ? QStringLiteral(" for update") : QString()),
-                                key);
+    return QStringLiteral("(select %1 from QX where UserID = ? and FormID = ?)").arg(rightName(flag));
+}
+} // namespace
+
+DocumentEngine::ServerState DocumentEngine::lockCurrent(const QString &sno, bool TFormPower::*right)
+{
+    if (m_userId.isEmpty())
+        throw RuleError(Msg::NoRight);
+    // a do-nothing update takes the row's lock and returns what the last
+    // writer committed
+    QSqlQuery &v = m_server.prepared(QStringLiteral("insert into DocVersion (FormID, SNO, Ver) values (?, ?, 0) "
+                                                    "on conflict (FormID, SNO) do update set Ver = DocVersion.Ver "
+                                                    "returning Ver, Users, %1")
+                                         .arg(rightColumn(right)));
+    m_server.run(v, {m_info.FormID, sno, m_userId, m_info.FormID});
     v.next();
     const qint64 version = v.value(0).toLongLong();
     const QString by = v.value(1).toString().trimmed();
+    const bool allowed = v.value(2).toInt() != 0;
+    v.finish();
+    if (!allowed)
+        throw RuleError(Msg::NoRight);
     // read after the lock, so a writer that just committed is seen
-    QSqlQuery h = m_server.exec(QStringLiteral("select State, ShenHe from %1 where SNO = ?").arg(m_info.TBName1), {sno});
-    if (!h.next())
+    QSqlQuery &h = m_server.prepared(QStringLiteral("select State, ShenHe from %1 where SNO = ?").arg(m_info.TBName1));
+    m_server.run(h, {sno});
+    if (!h.next()) {
+        h.finish();
         throw RuleError(Msg::DocumentGone, {}, by);
+    }
+    const ServerState state{h.value(0).toString().trimmed(), h.value(1).toInt() != 0};
+    h.finish();
     if (version != m_version)
         throw RuleError(Msg::StaleCopy, {}, by);
-    return {h.value(0).toString().trimmed(), h.value(1).toInt() != 0};
+    return state;
 }
 
-qint64 DocumentEngine::bumpVersion(const QString &sno, const QString &userName)
+void DocumentEngine::lockNumbering(bool TFormPower::*right)
 {
-    const QVariantList key{m_info.FormID, sno};
-    m_server.exec(QStringLiteral("insert into DocVersion (FormID, SNO, Ver) values (?, ?, 0) "
-                                 "on conflict (FormID, SNO) do nothing"),
-                  key);
-    m_server.exec(QStringLiteral("update DocVersion set Ver = Ver + 1, Users = ?, ChangedAt = %1 "
-                                 "where FormID = ? and SNO = ?")
-                      .arg(m_server.nowExpr()),
-                  {userName, m_info.FormID, sno});
-    return versionOf(sno);
+    if (m_userId.isEmpty())
+        throw RuleError(Msg::NoRight);
+    // the form's FormInfo row is the counter's lock: a second workstation
+    // numbering the same form waits here until this save commits, then
+    // reads the new maximum
+    QSqlQuery &q = m_server.prepared(
+        QStringLiteral("update FormInfo set XNOStyle = XNOStyle where FormID = ? returning %1").arg(rightColumn(right)));
+    m_server.run(q, {m_info.FormID, m_userId, m_info.FormID});
+    const bool locked = q.next();
+    const bool allowed = locked && q.value(0).toInt() != 0;
+    q.finish();
+    if (!locked)
+        requireRight(right); // no counter row to lock: the right asked alone
+    else if (!allowed)
+        throw RuleError(Msg::NoRight);
+}
+
+qint64 DocumentEngine::bumpVersion(const QString &sno, const QString &userName, const QString &logAction, bool seen)
+{
+    const bool log = !logAction.isEmpty();
+    QVariantList params;
+    QString with;
+    if (log && m_server.isPostgres()) {
+        with = QStringLiteral("with log as (insert into UseLog (LX, DanJu, SNO, Users, UseTime) values (?, ?, ?, ?, %1)) ")
+                   .arg(m_server.nowExpr());
+        params << logAction << m_info.FormID << sno << userName;
+    } else if (log) {
+        writeLog(logAction, sno, userName);
+    }
+    params << m_info.FormID << sno << userName;
+    if (seen)
+        params << m_version;
+    QSqlQuery &q = m_server.prepared(
+        QStringLiteral("%1insert into DocVersion (FormID, SNO, Ver, Users, ChangedAt) values (?, ?, 1, ?, %2) "
+                       "on conflict (FormID, SNO) do update set Ver = DocVersion.Ver + 1, Users = excluded.Users, "
+                       "ChangedAt = excluded.ChangedAt%3 returning Ver")
+            .arg(with, m_server.nowExpr(), seen ? QStringLiteral(" where DocVersion.Ver = ?") : QString()));
+    m_server.run(q, params);
+    const bool bumped = q.next();
+    const qint64 version = bumped ? q.value(0).toLongLong() : 0;
+    q.finish();
+    if (!bumped)
+        throw RuleError(Msg::StaleCopy, {},
+                        m_server.scalar(QStringLiteral("select Users from DocVersion where FormID = ? and SNO = ?"),
+                                        {m_info.FormID, sno})
+                            .toString()
+                            .trimmed());
+    return version;
 }
 
 std::optional<RuleError> DocumentEngine::staleness(const QString &sno)
@@ -354,14 +412,10 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
             m_server,
             [&] {
                 QString number = sno;
-                requireRight(isNew ? &TFormPower::NewYN : &TFormPower::EditYN);
+                const bool audited = isNew ? (lockNumbering(&TFormPower::NewYN), false)
+                                           : lockCurrent(number, &TFormPower::EditYN).audited;
                 checkWorkCopy(out);
                 if (isNew) {
-                    // the form's FormInfo row is the counter's lock: a second
-                    // workstation numbering the same form waits here until
-                    // this save commits, then reads the new maximum
-                    m_server.exec(QStringLiteral("update FormInfo set XNOStyle = XNOStyle where FormID = ?"),
-                                  {m_info.FormID});
                     const NumberResult r = nextDocumentNumber(m_server, m_info, workDate);
                     if (r.message) {
                         out.message = *r.message;
@@ -369,7 +423,7 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                     }
                     number = r.number;
                 } else {
-                    if (lockCurrent(number).audited)
+                    if (audited)
                         throw RuleError(Msg::AuditedNoEdit);
                     m_writer->takeBack(m_server, number);
                 }
@@ -386,9 +440,7 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                     reread = afterWrite(m_server, number);
                 if (!m_lineColumn.isEmpty())
                     reread = assignLineNumbers(number) || reread;
-                if (isNew)
-                    writeLog(logAction, number, userName);
-                version = bumpVersion(number, userName);
+                version = bumpVersion(number, userName, isNew ? logAction : QString(), !isNew);
                 out.sno = number;
             },
             5, isNumberClash);
@@ -582,8 +634,7 @@ void DocumentEngine::audit(const QString &sno, bool withdraw, const QString &use
 {
     qint64 version = 0;
     runTransaction(m_server, [&] {
-        requireRight(&TFormPower::ShenHeYN);
-        const QString state = lockCurrent(sno).state;
+        const QString state = lockCurrent(sno, &TFormPower::ShenHeYN).state;
         const bool allowed = withdraw ? state == QStringLiteral("已审核")
                                       : state == QStringLiteral("未审核") || state == QStringLiteral("反审核");
         if (!allowed)
@@ -600,8 +651,7 @@ void DocumentEngine::audit(const QString &sno, bool withdraw, const QString &use
             m_writer->auditWithdrawn(m_server, sno);
         else
             m_writer->audited(m_server, sno);
-        writeLog(logAction, sno, userName);
-        version = bumpVersion(sno, userName);
+        version = bumpVersion(sno, userName, logAction, true);
     });
     m_version = version;
     Transaction t(m_local.db());
@@ -613,15 +663,13 @@ void DocumentEngine::audit(const QString &sno, bool withdraw, const QString &use
 void DocumentEngine::remove(const QString &sno, const QString &userName, const QString &logAction)
 {
     runTransaction(m_server, [&] {
-        requireRight(&TFormPower::EditYN);
-        const QString state = lockCurrent(sno).state;
+        const QString state = lockCurrent(sno, &TFormPower::EditYN).state;
         if (state != QStringLiteral("未审核") && state != QStringLiteral("反审核"))
             throw RuleError(Msg::WrongFlow);
         m_writer->takeBack(m_server, sno);
         for (const LineSet &s : std::as_const(m_sets))
             m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(s.table), {sno});
-        writeLog(logAction, sno, userName);
-        bumpVersion(sno, userName);
+        bumpVersion(sno, userName, logAction, true);
     });
     clearLocal();
     m_version = 0;

@@ -187,10 +187,17 @@ private:
         bool audited = false;
     };
     // Inside a transaction: locks the document's version row (every writer
-    // of the document takes it first), then refuses a document deleted
-    // elsewhere or one changed since the work copy was read.
-    ServerState lockCurrent(const QString &sno);
-    qint64 bumpVersion(const QString &sno, const QString &userName);
+    // of the document takes it first) and reads the user's right in the same
+    // statement, then refuses a missing right, a document deleted elsewhere
+    // or one changed since the work copy was read.
+    ServerState lockCurrent(const QString &sno, bool TFormPower::*right);
+    // Inside a transaction: the form's numbering lock, with the user's right
+    // read in the same statement.
+    void lockNumbering(bool TFormPower::*right);
+    // One statement: the next version (refused as stale unless the server
+    // still holds the one the work copy was read at, when `seen`), with the
+    // log entry on PostgreSQL.
+    qint64 bumpVersion(const QString &sno, const QString &userName, const QString &logAction, bool seen);
     qint64 versionOf(const QString &sno);
     void requireRight(bool TFormPower::*flag);
     QString m_userId, m_userName;

@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 
+#include <memory>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -209,9 +210,19 @@ ExportResult exportModel(QAbstractItemModel *model, const QList<ExportColumn> &c
 ExportResult exportStatement(Database &db, const QString &sql, const QVariantList &params,
                              const QList<ExportColumn> &columns, const QString &file, const ExportProgress &progress)
 {
+    // Read on a connection of its own where another connection sees the
+    // same rows: the rows stream as they come (SQLite steps the statement,
+    // PostgreSQL sends a forward-only result row by row), and nothing the
+    // progress dialog lets run can cut the stream short on a shared one.
+    std::unique_ptr<Database> own;
+    if (db.mayReadAside(sql)) {
+        own = std::make_unique<Database>(db.params());
+        if (!own->open())
+            own.reset();
+    }
     QSqlQuery q;
     try {
-        q = db.exec(sql, params);
+        q = (own ? *own : db).exec(sql, params);
     } catch (const DbError &e) {
         ExportResult res;
         res.error = e.message();

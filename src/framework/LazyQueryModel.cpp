@@ -71,6 +71,37 @@ QList<LazyQueryModel::Row> LazyQueryModel::readPage(int offset, int limit, QStri
     return rows;
 }
 
+LazyQueryModel::Rows LazyQueryModel::read(Database &db, const QString &sql, const QVariantList &params, int limit)
+{
+    LazyQueryModel reader;
+    reader.m_db = &db;
+    reader.m_sql = sql;
+    reader.m_params = params;
+    Rows out;
+    out.rows = reader.readPage(0, limit, &out.fields, &out.types);
+    return out;
+}
+
+void LazyQueryModel::setRows(Rows rows)
+{
+    clearRows();
+    if (rows.fields != m_fields) {
+        beginResetModel();
+        m_fields = std::move(rows.fields);
+        m_types = std::move(rows.types);
+        m_header.clear();
+        m_rows = std::move(rows.rows);
+        endResetModel();
+        return;
+    }
+    m_types = std::move(rows.types);
+    if (rows.rows.isEmpty())
+        return;
+    beginInsertRows({}, 0, int(rows.rows.size()) - 1);
+    m_rows = std::move(rows.rows);
+    endInsertRows();
+}
+
 void LazyQueryModel::setQuery(Database &db, const QString &sql, const QVariantList &params)
 {
     clearRows();

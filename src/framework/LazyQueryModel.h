@@ -34,6 +34,16 @@ public:
     QVariantList parameters() const { return m_params; }
     bool isActive() const { return m_db != nullptr; }
     bool isComplete() const { return m_complete; }
+    // Rows read elsewhere (on another connection): shown as a complete list
+    // without a statement behind it.
+    struct Rows {
+        QStringList fields;
+        QList<QMetaType> types;
+        QList<QList<QVariant>> rows;
+    };
+    void setRows(Rows rows);
+    // At most `limit` rows of a statement, read through at once. Throws DbError.
+    static Rows read(Database &db, const QString &sql, const QVariantList &params, int limit);
     // Reads the remaining pages. False when a page failed (fetchFailed was sent).
     bool fetchAll();
 

@@ -171,14 +171,18 @@ WherePart buildWherePart(const QList<FilterBox> &boxes, const QueryColumns &colu
             w.params << text;
         }
     }
+    int wide = -1; // the date range's condition when it spans more than a day
     if (haveStart) {
         const QueryColumns::Column *sdate = columns.find(QStringLiteral("SDate"));
         if (!sdate) {
             w.problems << QStringLiteral("列表中没有日期栏位“SDate”，不能按日期查找。");
         } else if (haveEnd) {
+            if (start.daysTo(end) > 1)
+                wide = int(conds.size());
             conds << QStringLiteral("(%1 between ? and ?)").arg(sdate->name);
             w.params << DateToText(start) << DateToText(end);
         } else {
+            wide = int(conds.size());
             conds << QStringLiteral("(%1 >= ?)").arg(sdate->name);
             w.params << DateToText(start);
         }
@@ -189,6 +193,13 @@ WherePart buildWherePart(const QList<FilterBox> &boxes, const QueryColumns &colu
     }
     if (!conds.isEmpty())
         w.sql = QStringLiteral(" where ") + conds.join(QStringLiteral(" and "));
+    if (wide >= 0) {
+        // SQLite otherwise takes the date index for any range and sorts a
+        // year of lines to show the first 256
+        QStringList steered = conds;
+        steered[wide] = QStringLiteral("likelihood(%1, 0.9)").arg(steered.at(wide));
+        w.sqliteListSql = QStringLiteral(" where ") + steered.join(QStringLiteral(" and "));
+    }
     return w;
 }
 

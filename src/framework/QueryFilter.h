@@ -56,6 +56,11 @@ private:
 struct WherePart {
     QString sql; // " where (...) and (...)" or empty
     QVariantList params;
+    // The same condition for SQLite with a date range of more than a day
+    // marked as holding most rows, so that the planner walks the list's
+    // order instead of sorting the whole range for the first page; empty
+    // when there is no such range. Same parameters.
+    QString sqliteListSql;
     // Boxes that cannot become a condition (unknown column, a value the
     // column cannot hold), as Chinese sentences; the list is not run then.
     QStringList problems;

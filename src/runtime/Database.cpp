@@ -288,6 +288,17 @@ bool Database::reconnect(QString *error)
     return true;
 }
 
+bool Database::mayReadAside(const QString &sql) const
+{
+    if (m_depth > 0 || (isSqlite() && (m_params.file.isEmpty() || m_params.file == QLatin1String(":memory:"))))
+        return false;
+    for (const auto &t : m_sessionTables)
+        if (sql.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(t.first)),
+                                            QRegularExpression::CaseInsensitiveOption)))
+            return false;
+    return true;
+}
+
 void Database::addSessionTable(const QString &name, const QString &columns)
 {
     for (const auto &t : m_sessionTables)
@@ -322,6 +333,7 @@ void Database::run(QSqlQuery &q, const QVariantList &params)
             prepareOn(q, sql);
         for (int i = 0; i < params.size(); ++i)
             q.bindValue(i, params.at(i));
+        ++m_statements;
         if (q.exec())
             return;
         const QSqlError err = q.lastError();
@@ -358,6 +370,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         bool ok = false;
+        ++m_statements;
         if (params.isEmpty()) {
             ok = q.exec(sql);
         } else if (q.prepare(sql)) {

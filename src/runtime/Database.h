@@ -72,6 +72,10 @@ public:
     void setConnectionWatcher(std::function<void(bool up)> watcher) { m_watcher = std::move(watcher); }
     // Remembered so that a reconnection makes them again.
     void addSessionTable(const QString &name, const QString &columns);
+    // Whether another connection to the same database reads what `sql`
+    // reads here (not this session's work tables, an open transaction or a
+    // database in memory), so that a long read may run on one of its own.
+    bool mayReadAside(const QString &sql) const;
 
     const ConnectionParams &params() const { return m_params; }
     bool isSqlite() const { return m_params.isSqlite(); }
@@ -109,6 +113,10 @@ public:
 
     int transactionDepth() const { return m_depth; }
 
+    // Statements the server has run on this connection (BEGIN and COMMIT
+    // included): the round trips a piece of work costs.
+    quint64 statementCount() const { return m_statements; }
+
 private:
     friend class Transaction;
     ConnectionParams m_params;
@@ -117,6 +125,7 @@ private:
     bool m_lost = false;
     bool m_opened = false;
     int m_bytewise = -1;
+    quint64 m_statements = 0;
     QHash<QString, QString> m_rowTypes;
     int m_generation = 0; // counts reconnections; older prepared statements are stale
     QHash<QString, QPair<QSqlQuery, int>> m_prepared;

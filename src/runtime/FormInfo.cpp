@@ -74,4 +74,16 @@ void requireRight(Database &db, const QString &userId, const QString &formId, bo
         throw RuleError(Msg::NoRight);
 }
 
+QString rightName(bool TFormPower::*flag)
+{
+    static const QList<QPair<bool TFormPower::*, QString>> names{
+        {&TFormPower::NewYN, QStringLiteral("NewYN")},         {&TFormPower::EditYN, QStringLiteral("EditYN")},
+        {&TFormPower::PrintYN, QStringLiteral("PrintYN")},     {&TFormPower::ExportYN, QStringLiteral("ExportYN")},
+        {&TFormPower::ControlYN, QStringLiteral("ControlYN")}, {&TFormPower::ShenHeYN, QStringLiteral("ShenHeYN")}};
+    for (const auto &[f, name] : names)
+        if (f == flag)
+            return name;
+    throw DbError(QStringLiteral("未知的权限"));
+}
+
 } // namespace modista

@@ -40,5 +40,8 @@ public:
 // a RuleError with message 0 without it (and without a user).
 bool hasRight(Database &db, const QString &userId, const QString &formId, bool TFormPower::*flag);
 void requireRight(Database &db, const QString &userId, const QString &formId, bool TFormPower::*flag);
+// The QX column that holds a flag, for statements that read a right beside
+// their own work.
+QString rightName(bool TFormPower::*flag);
 
 } // namespace modista

@@ -1,4 +1,5 @@
 #include "LocalStore.h"
+#include "RowStatements.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,7 +76,8 @@ QString tupleOf(int columns)
 // would be prepared afresh every time, at a cost that grows faster than its
 // length. Small batches keep that first preparation cheap; a statement
 // costs no round trip here.
-void insertBatches(Database &to, const QString &head, int columns, const QList<QVariantList> &rows)
+void insertBatches(Database &to, const QString &head, int columns, const QList<QVariantList> &rows,
+                   const QString &tail = {})
 {
     int largest = 1;
     while (largest * 2 <= 64 && largest * 2 * columns <= 30000)
@@ -87,7 +89,7 @@ void insertBatches(Database &to, const QString &head, int columns, const QList<Q
             QStringList tuples;
             for (int i = 0; i < size; ++i)
                 tuples << tuple;
-            QSqlQuery &ins = to.prepared(head + tuples.join(QLatin1Char(',')));
+            QSqlQuery &ins = to.prepared(head + tuples.join(QLatin1Char(',')) + tail);
             QVariantList values;
             values.reserve(size * columns);
             for (int i = 0; i < size; ++i)
@@ -128,47 +130,67 @@ QJsonValue jsonValue(const QVariant &v)
 // PostgreSQL: the rows travel as one JSON parameter of one fixed statement,
 // one round trip and one plan whatever the row count. Keys are the column
 // names as the server folds them.
-void insertJson(Database &to, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+QString jsonOf(const QStringList &columns, const QList<QVariantList> &rows, int start, int end)
 {
-    QStringList keys;
-    for (const QString &c : columns)
-        keys << c.toLower();
-    QSqlQuery &ins = to.prepared(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM json_populate_recordset(NULL::%3, ?::json)")
-                                     .arg(table, keys.join(QLatin1Char(',')), to.rowTypeOf(table)));
-    constexpr int perStatement = 5000; // bounds the text held at once
-    for (int start = 0; start < rows.size(); start += perStatement) {
-        QJsonArray array;
-        const int end = std::min<int>(rows.size(), start + perStatement);
-        for (int r = start; r < end; ++r) {
-            const QVariantList &row = rows.at(r);
-            refuseNul(QString(), row);
-            QJsonObject o;
-            for (int i = 0; i < keys.size() && i < row.size(); ++i)
-                o.insert(keys.at(i), jsonValue(row.at(i)));
-            array.append(o);
-        }
-        to.run(ins, {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))});
+    QJsonArray array;
+    for (int r = start; r < end; ++r) {
+        const QVariantList &row = rows.at(r);
+        refuseNul(QString(), row);
+        QJsonObject o;
+        for (int i = 0; i < columns.size() && i < row.size(); ++i)
+            o.insert(columns.at(i).toLower(), jsonValue(row.at(i)));
+        array.append(o);
     }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+constexpr int kJsonRowsPerStatement = 5000; // bounds the text held at once
+
+void insertJson(Database &to, const QString &table, const QStringList &columns, const QList<QVariantList> &rows,
+                const QString &tail = {})
+{
+    QSqlQuery &ins = to.prepared(QStringLiteral("INSERT INTO %1 (%2) %3%4")
+                                     .arg(table, columns.join(QLatin1Char(',')).toLower(), jsonRowSource(to, table, columns), tail));
+    for (int start = 0; start < rows.size(); start += kJsonRowsPerStatement)
+        to.run(ins, {jsonOf(columns, rows, start, std::min<int>(rows.size(), start + kJsonRowsPerStatement))});
 }
 
 } // namespace
 
-int insertRows(Database &to, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+QString jsonRowSource(Database &db, const QString &table, const QStringList &columns)
+{
+    return QStringLiteral("SELECT %1 FROM json_populate_recordset(NULL::%2, ?::json)")
+        .arg(columns.join(QLatin1Char(',')).toLower(), db.rowTypeOf(table));
+}
+
+QString jsonRows(const QStringList &columns, const QList<QVariantList> &rows)
+{
+    return jsonOf(columns, rows, 0, int(rows.size()));
+}
+
+int upsertRows(Database &to, const QString &table, const QStringList &columns, const QList<QVariantList> &rows,
+               const QString &onConflict)
 {
     if (rows.isEmpty())
         return 0;
     const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QLatin1Char(',')));
+    const QString tail = onConflict.isEmpty() ? QString() : QLatin1Char(' ') + onConflict;
     // inside the caller's transaction a failure undoes the whole of it: no savepoint
     std::optional<Transaction> t;
     if (to.transactionDepth() == 0)
         t.emplace(to);
     if (to.isPostgres())
-        insertJson(to, table, columns, rows);
+        insertJson(to, table, columns, rows, tail);
     else
-        insertBatches(to, head, int(columns.size()), rows);
+        insertBatches(to, head, int(columns.size()), rows, tail);
     if (t)
         t->commit();
     return rows.size();
+}
+
+int insertRows(Database &to, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    return upsertRows(to, table, columns, rows, {});
 }
 
 int copyRows(Database &from, const QString &select, const QVariantList &params, Database &to, const QString &table,

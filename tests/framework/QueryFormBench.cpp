@@ -114,7 +114,10 @@ TEST_P(MillionRows, DISABLED_FirstRowsAppearAtOnce)
     totals.SumSQL = "select count(*) as Cnt, sum(fMoney) as SumMoney from vBigItem";
     totals.addSumField("笔数", "Cnt");
     totals.show();
-    report("open with totals over every row", firstRows(totals, [&] { totals.act.FileFind->trigger(); }));
+    report("open with totals over every row", firstRows(totals, [&] {
+               totals.act.FileFind->trigger();
+               totals.waitForTotals();
+           }));
     EXPECT_EQ(totals.SumPL->findChild<QLineEdit *>("Sum_Cnt")->text(), QString::number(kRows));
 
     QElapsedTimer t;

@@ -100,6 +100,12 @@ TEST_P(QueryFormTest, FilterBoxesBecomeBoundConditions)
              f.addFilterDate("到", "SDate2", QDate(2024, 2, 28));
          },
          {"RK-0002", "RK-0003", "RK-0004"}},
+        {"a range of one day",
+         [](TestQueryForm &f) {
+             f.addFilterDate("从", "SDate1", QDate(2024, 2, 28));
+             f.addFilterDate("到", "SDate2", QDate(2024, 2, 28));
+         },
+         {"RK-0004"}},
         {"only the end picker: no date condition at all",
          [](TestQueryForm &f) { f.addFilterDate("到", "SDate2", QDate(2024, 1, 1)); }, all},
         {"only the start picker: from that day on",
@@ -114,6 +120,18 @@ TEST_P(QueryFormTest, FilterBoxesBecomeBoundConditions)
         EXPECT_FALSE(QString(form.SqlWhere).remove("escape '\\'").contains('\'')) << "values are bound: " << c.what;
     }
     EXPECT_TRUE(prompts.shown.empty());
+
+    // SQLite is told that a range of more than a day holds most rows, in the
+    // list's statement only, so that it walks the list's order for the
+    // first page; the totals keep the plain range
+    TestQueryForm wide(*host, [](TestQueryForm &f) {
+        f.addFilterDate("从", "SDate1", QDate(2024, 1, 1));
+        f.addFilterDate("到", "SDate2", QDate(2024, 12, 31));
+    });
+    wide.act.FileFind->trigger();
+    EXPECT_EQ(wide.SqlWhere.contains("likelihood"), db().isSqlite()) << wide.SqlWhere.toStdString();
+    EXPECT_FALSE(wide.SumWhere.contains("likelihood"));
+    EXPECT_EQ(wide.shown("SNO"), all);
 }
 
 TEST_P(QueryFormTest, EnterInAFilterBoxRunsTheFind)
@@ -172,6 +190,7 @@ TEST_P(QueryFormTest, TotalsFollowTheListsWherePartWithoutItsGrouping)
         f.addSumField("金额", "SumMoney");
     });
     auto sums = [&] {
+        EXPECT_TRUE(form.waitForTotals());
         QStringList out;
         for (const char *n : {"Sum_Cnt", "Sum_SumQty", "Sum_SumMoney"})
             out << form.SumPL->findChild<QLineEdit *>(n)->text();
@@ -200,7 +219,40 @@ TEST_P(QueryFormTest, TotalsFollowTheListsWherePartWithoutItsGrouping)
     });
     grouped.act.FileFind->trigger();
     EXPECT_EQ(grouped.shown("Qty"), QStringList({"6", "15"})) << grouped.Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(grouped.waitForTotals());
     EXPECT_EQ(grouped.SumPL->findChild<QLineEdit *>("Sum_SumQty")->text(), "21");
+}
+
+// The list is on screen before its totals, which are read on a connection
+// of their own and arrive through the event loop; a later find supersedes
+// totals still coming; a totals statement that fails shows in the panel and
+// the list and the program go on.
+TEST_P(QueryFormTest, TotalsFollowTheListFromAConnectionOfTheirOwn)
+{
+    TestQueryForm form(*host, [](TestQueryForm &f) {
+        f.addFilterEdit("名称", "MateName_L");
+        f.addSumField("笔数", "Cnt");
+    });
+    QLineEdit *cnt = form.SumPL->findChild<QLineEdit *>("Sum_Cnt");
+    form.act.FileFind->trigger();
+    EXPECT_EQ(form.MDataSet->rowCount(), 5);
+    EXPECT_TRUE(form.totalsPending());
+    EXPECT_EQ(cnt->text(), "");
+    form.DataPanel->findChild<QLineEdit *>("MateName_L")->setText("布");
+    form.act.FileFind->trigger();
+    ASSERT_TRUE(form.waitForTotals());
+    EXPECT_EQ(cnt->text(), "4");
+
+    TestQueryForm broken(*host, [](TestQueryForm &f) {
+        f.SumSQL = "select count(*) as Cnt from vNoSuchView";
+        f.addSumField("笔数", "Cnt");
+    });
+    broken.RunQuery();
+    EXPECT_EQ(broken.MDataSet->rowCount(), 5);
+    ASSERT_TRUE(broken.waitForTotals());
+    EXPECT_EQ(broken.SumPL->findChild<QLineEdit *>("Sum_Cnt")->text(), "");
+    EXPECT_TRUE(broken.Memo1->toPlainText().contains("vNoSuchView")) << broken.Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_P(QueryFormTest, TitleClicksSortAscDescAscAndMoveTheMarker)

@@ -5,6 +5,7 @@
 #include "Money.h"
 #include "ProcedureRegistry.h"
 #include "PubClass.h"
+#include "RowStatements.h"
 
 #include <QMap>
 #include <QSqlQuery>
@@ -47,60 +48,94 @@ bool isFresh(const StockBalance &b)
 using Balances = QMap<QString, StockBalance>;
 
 // Locks the warehouse's balances of the materials `mates` selects, creating
-// empty ones, and reads them: two saves on one material wait for each other
-// instead of overwriting each other's result.
+// empty ones, and reads them, in one statement: two saves on one material
+// wait for each other instead of overwriting each other's result.
 Balances lockBalances(Database &db, const QString &stor, const QString &mates, const QVariantList &params)
 {
-    db.exec(QStringLiteral("INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg, fMoney) "
-                           "SELECT ?, m.MateID, 0, 0, 0 FROM (%1) m WHERE m.MateID IS NOT NULL GROUP BY m.MateID "
-                           "ORDER BY m.MateID ON CONFLICT (Stor, MateID) DO UPDATE SET Qty = StockNumMate.Qty")
-                .arg(mates),
-            QVariantList{stor} + params);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT MateID, Qty, fMoney, Price_Avg FROM StockNumMate WHERE Stor = ? "
-                                         "AND MateID IN (SELECT m.MateID FROM (%1) m)")
-                              .arg(mates),
-                          QVariantList{stor} + params);
+    QSqlQuery &q = db.prepared(QStringLiteral("INSERT INTO StockNumMate (Stor, MateID, Qty, Price_Avg, fMoney) "
+                                              "SELECT ?, m.MateID, 0, 0, 0 FROM (%1) m WHERE m.MateID IS NOT NULL "
+                                              "GROUP BY m.MateID ORDER BY m.MateID "
+                                              "ON CONFLICT (Stor, MateID) DO UPDATE SET Qty = StockNumMate.Qty "
+                                              "RETURNING MateID, Qty, fMoney, Price_Avg")
+                                   .arg(mates));
+    db.run(q, QVariantList{stor} + params);
     Balances out;
     while (q.next())
         out.insert(q.value(0).toString(), {Money::fromVariant(q.value(1)), Money::fromVariant(q.value(2)),
                                            Money::fromVariant(q.value(3))});
+    q.finish();
     return out;
 }
 
-void writeBalances(Database &db, const QString &stor, const Balances &balances)
+const QStringList kBalanceColumns{"Stor", "MateID", "Qty", "fMoney", "Price_Avg"};
+const QString kBalanceConflict = QStringLiteral(
+    "ON CONFLICT (Stor, MateID) DO UPDATE SET Qty = excluded.Qty, fMoney = excluded.fMoney, Price_Avg = excluded.Price_Avg");
+const QStringList kMoveColumns{"DocKind", "SNO", "Stor", "MateID", "Qty", "fMoney"};
+const QString kMoveConflict = QStringLiteral(
+    "ON CONFLICT (DocKind, SNO, Stor, MateID) DO UPDATE SET Qty = ROUND(StockNumMove.Qty + excluded.Qty, 4), "
+    "fMoney = ROUND(StockNumMove.fMoney + excluded.fMoney, 4)");
+
+QList<QVariantList> balanceRows(const QString &stor, const Balances &balances)
 {
-    for (auto it = balances.cbegin(); it != balances.cend(); ++it) {
-        QSqlQuery &u = db.prepared(QStringLiteral("UPDATE StockNumMate SET Qty = ?, fMoney = ?, Price_Avg = ? "
-                                                  "WHERE Stor = ? AND MateID = ?"));
-        db.run(u, {it->qty.toSql(), it->value.toSql(), it->average.toSql(), stor, it.key()});
-    }
+    QList<QVariantList> rows;
+    for (auto it = balances.cbegin(); it != balances.cend(); ++it)
+        rows << QVariantList{stor, it.key(), it->qty.toSql(), it->value.toSql(), it->average.toSql()};
+    return rows;
 }
 
-// Posts a goods-in or goods-out note line by line and records per material
-// what it moved.
-void postDocument(Database &db, StockDocKind kind, const QString &sno, const QString &stor)
+// Every balance in one statement (the rows exist: lockBalances made them).
+void writeBalances(Database &db, const QString &stor, const Balances &balances)
 {
-    const QString lines = QString::fromLatin1(tablesOf(kind).lines);
-    Balances b = lockBalances(db, stor, QStringLiteral("SELECT MateID FROM %1 WHERE SNO = ?").arg(lines), {sno});
+    upsertRows(db, QStringLiteral("StockNumMate"), kBalanceColumns, balanceRows(stor, balances), kBalanceConflict);
+}
+
+struct LineMove {
+    QString mate;
+    Money qty, price;
+};
+
+// Posts a goods-in or goods-out note's lines, in line order, and records per
+// material what it moved.
+void postLines(Database &db, StockDocKind kind, const QString &sno, const QString &stor, const QList<LineMove> &lines)
+{
+    const QString table = QString::fromLatin1(tablesOf(kind).lines);
+    Balances b = lockBalances(db, stor, QStringLiteral("SELECT MateID FROM %1 WHERE SNO = ?").arg(table), {sno});
     const Balances before = b;
-    QSqlQuery l = db.exec(QStringLiteral("SELECT MateID, Qty, Price FROM %1 WHERE SNO = ? AND MateID IS NOT NULL "
-                                         "ORDER BY LineID").arg(lines),
-                          {sno});
-    while (l.next()) {
-        StockBalance &v = b[l.value(0).toString()];
-        const Money qty = Money::fromVariant(l.value(1)), price = Money::fromVariant(l.value(2));
-        v = kind == StockDocKind::In ? receiveStock(v, qty, price) : issueStock(v, qty, price);
+    for (const LineMove &l : lines) {
+        StockBalance &v = b[l.mate];
+        v = kind == StockDocKind::In ? receiveStock(v, l.qty, l.price) : issueStock(v, l.qty, l.price);
     }
-    writeBalances(db, stor, b);
+    QList<QVariantList> moves;
     for (auto it = b.cbegin(); it != b.cend(); ++it) {
         const StockBalance was = before.value(it.key());
-        QSqlQuery &r = db.prepared(QStringLiteral(
-            "INSERT INTO StockNumMove (DocKind, SNO, Stor, MateID, Qty, fMoney) VALUES (?, ?, ?, ?, ?, ?) "
-            "ON CONFLICT (DocKind, SNO, Stor, MateID) DO UPDATE SET Qty = ROUND(StockNumMove.Qty + excluded.Qty, 4), "
-            "fMoney = ROUND(StockNumMove.fMoney + excluded.fMoney, 4)"));
-        db.run(r, {QString::fromLatin1(kindCode(kind)), sno, stor, it.key(), (it->qty - was.qty).toSql(),
-                   (it->value - was.value).toSql()});
+        moves << QVariantList{QString::fromLatin1(kindCode(kind)), sno, stor, it.key(), (it->qty - was.qty).toSql(),
+                              (it->value - was.value).toSql()};
     }
+    if (db.isPostgres()) {
+        // balances and moves in one round trip
+        QSqlQuery &q = db.prepared(QStringLiteral("WITH b AS (INSERT INTO StockNumMate (%1) %2 %3) INSERT INTO StockNumMove (%4) %5 %6")
+                                       .arg(kBalanceColumns.join(QLatin1Char(',')),
+                                            jsonRowSource(db, QStringLiteral("StockNumMate"), kBalanceColumns), kBalanceConflict,
+                                            kMoveColumns.join(QLatin1Char(',')),
+                                            jsonRowSource(db, QStringLiteral("StockNumMove"), kMoveColumns), kMoveConflict));
+        db.run(q, {jsonRows(kBalanceColumns, balanceRows(stor, b)), jsonRows(kMoveColumns, moves)});
+        q.finish();
+        return;
+    }
+    writeBalances(db, stor, b);
+    upsertRows(db, QStringLiteral("StockNumMove"), kMoveColumns, moves, kMoveConflict);
+}
+
+// The same for a note already on the server.
+void postDocument(Database &db, StockDocKind kind, const QString &sno, const QString &stor)
+{
+    QSqlQuery l = db.exec(QStringLiteral("SELECT MateID, Qty, Price FROM %1 WHERE SNO = ? AND MateID IS NOT NULL "
+                                         "ORDER BY LineID").arg(QString::fromLatin1(tablesOf(kind).lines)),
+                          {sno});
+    QList<LineMove> lines;
+    while (l.next())
+        lines << LineMove{l.value(0).toString(), Money::fromVariant(l.value(1)), Money::fromVariant(l.value(2))};
+    postLines(db, kind, sno, stor, lines);
 }
 
 // Takes back what posting the note moved. A note posted before the moves
@@ -248,10 +283,9 @@ void StockWriter::write(Database &db, LocalStore &local, const QString &sno)
             stor = v.toString().trimmed();
         hv << v;
     }
-    insertRows(db, header, cols, {hv});
+    const bool take = m_kind == StockDocKind::Check;
 
     // lines in order, amounts computed exactly and rounded to the form's decimals
-    const bool take = m_kind == StockDocKind::Check;
     const QStringList lineCols = take ? QStringList{"SNO", "LineID", "MateID", "MateName", "GuiGe", "Unit", "Qty_KC", "Price", "Qty_Check"}
                                       : QStringList{"SNO", "LineID", "MateID", "MateName", "GuiGe", "Unit", "Qty", "Price", "fMoney", "BeiZhu"};
     const QString src = take ? QStringLiteral("SELECT MateID, MateName, GuiGe, Unit, Qty_KC, Price, Qty_Check FROM %1 ORDER BY LineID")
@@ -273,12 +307,27 @@ void StockWriter::write(Database &db, LocalStore &local, const QString &sno)
         }
         rows << r;
     }
-    insertRows(db, lines, lineCols, rows);
-    switch (m_kind) {
-    case StockDocKind::In: postGoodsIn(db, sno, stor, 1); break;
-    case StockDocKind::Out: postGoodsOut(db, sno, stor, 1); break;
-    case StockDocKind::Check: postStockTake(db, sno, stor); break;
+    if (db.isPostgres()) {
+        // header and lines in one round trip
+        QSqlQuery &q = db.prepared(QStringLiteral("WITH h AS (INSERT INTO %1 (%2) %3) INSERT INTO %4 (%5) %6")
+                                       .arg(header, cols.join(QLatin1Char(',')).toLower(), jsonRowSource(db, header, cols),
+                                            lines, lineCols.join(QLatin1Char(',')).toLower(),
+                                            jsonRowSource(db, lines, lineCols)));
+        db.run(q, {jsonRows(cols, {hv}), jsonRows(lineCols, rows)});
+        q.finish();
+    } else {
+        insertRows(db, header, cols, {hv});
+        insertRows(db, lines, lineCols, rows);
     }
+    if (take) {
+        postStockTake(db, sno, stor);
+        return;
+    }
+    // posted from the lines in hand, not read back
+    QList<LineMove> moves;
+    for (const QVariantList &r : std::as_const(rows))
+        moves << LineMove{r.at(2).toString(), Money::fromVariant(r.at(6)), Money::fromVariant(r.at(7))};
+    postLines(db, m_kind, sno, stor, moves);
 }
 
 QPair<QString, QDate> latestClosing(Database &db)

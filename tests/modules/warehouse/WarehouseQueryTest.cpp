@@ -82,6 +82,7 @@ protected:
     void TearDown() override { setPickListDriver({}); }
     static QString sum(TBaseQryForm &f, const QString &field)
     {
+        EXPECT_TRUE(f.waitForTotals());
         auto *e = f.SumPL->findChild<QLineEdit *>("Sum_" + field);
         return e ? e->text() : QStringLiteral("<none>");
     }

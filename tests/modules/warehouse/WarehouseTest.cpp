@@ -523,4 +523,52 @@ TEST_P(WarehouseTest, TwoWorkstationsPostingGoodsOutLoseNothing)
     EXPECT_EQ(db().scalar("select count(distinct SNO) from StockMateOut").toInt(), 20);
 }
 
+
+// The statements a warm save of a new 200-line goods-in note sends, counted
+// on the connection. PostgreSQL: BEGIN, the right with the form's lock, the
+// number, header with lines, the balances locked and read, balances with
+// the moves, the log entry with the version, COMMIT. SQLite, where a
+// statement is no round trip, sends the header, the lines (in batches of
+// 64, 32, …), balances, moves and the log entry apart. The log entry and the
+// version still land, and a re-save still posts right.
+TEST_P(WarehouseTest, AWarmSaveSendsAFixedFewStatements)
+{
+    TFrmInfo info(db(), "Stor005");
+    LocalStore local(scratch.home() + "roundtrips.db");
+    ASSERT_TRUE(local.open());
+    local.createWorkTables(db(), {"StockMateIn", "StockMateInDtl"});
+    ProcedureRegistry procs;
+    StockWriter writer(StockDocKind::In, 2);
+    DocumentEngine engine(db(), local, procs, info);
+    engine.setWriter(&writer);
+    engine.setSession("admin", "管理员");
+    auto fill = [&] {
+        engine.clearLocal();
+        local.db().exec("insert into StockMateIn (SNO, SDate, Stor, State, ShenHe, SupID) "
+                        "values ('', '2026-03-10', 'A仓', '未审核', 0, 'S1')");
+        Transaction t(local.db());
+        for (int line = 1; line <= 200; ++line)
+            local.db().exec("insert into StockMateInDtl (SNO, LineID, MateID, Qty, Price) values ('', ?, ?, 1, 2)",
+                            {line, line % 2 ? "M1" : "M2"});
+        t.commit();
+    };
+    const double stockBefore = stock("A仓", "M1").first;
+    fill();
+    ASSERT_TRUE(engine.save(true, {}, QDate(2026, 3, 10), "管理员", "新增").ok); // warms the statement cache
+    fill();
+    const quint64 before = db().statementCount();
+    const auto saved = engine.save(true, {}, QDate(2026, 3, 10), "管理员", "新增");
+    const int fresh = int(db().statementCount() - before);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    const QString sno = saved.sno;
+    EXPECT_EQ(fresh, db().isPostgres() ? 8 : 14);
+    EXPECT_EQ(count("select count(*) from UseLog where DanJu='Stor005' and SNO=? and LX='新增'", {sno}), 1);
+    EXPECT_EQ(db().scalar("select Ver from DocVersion where FormID='Stor005' and SNO=?", {sno}).toInt(), 1);
+    local.db().exec("update StockMateInDtl set Qty = 2");
+    const auto r = engine.save(false, sno, QDate(2026, 3, 10), "管理员", "修改");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(db().scalar("select Ver from DocVersion where FormID='Stor005' and SNO=?", {sno}).toInt(), 2);
+    EXPECT_EQ(stock("A仓", "M1").first - stockBefore, 100.0 + 200.0) << "the first note, the second re-saved at 2";
+}
+
 MODISTA_ON_EACH_BACKEND(WarehouseTest);
