@@ -76,6 +76,7 @@ enum class Msg : int {
     TextTooLong = 73,
     UnknownCode = 74,
     StockBelowZero = 75,
+    LineTaken = 76,
     ConfirmNoAutoPrint = 101,
     PrintedSaveFirst = 102,
 };
