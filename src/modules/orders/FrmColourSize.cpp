@@ -130,8 +130,10 @@ TColourSizeForm::TColourSizeForm(const QStringList &styles, const QStringList &c
     connect(cbStyle, &QComboBox::activated, this, [this] { showStyle(cbStyle->currentText()); });
     connect(cbColour->lineEdit(), &QLineEdit::returnPressed, btnAddColour, &QPushButton::click);
     connect(btnAddColour, &QPushButton::clicked, this, [this] {
-        if (addColour(cbColour->currentText()))
-            cbColour->setCurrentIndex(-1), cbColour->clearEditText();
+        if (addColour(cbColour->currentText())) {
+            cbColour->setCurrentIndex(-1);
+            cbColour->clearEditText();
+        }
     });
     connect(btnOK, &QPushButton::clicked, this, [this] {
         if (m_sheet)

@@ -3,6 +3,7 @@
 #include "orders/OrdersRules.h"
 #include "ColumnPickList.h"
 #include "FormInfo.h"
+#include "PubClass.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

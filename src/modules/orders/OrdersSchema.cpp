@@ -48,10 +48,7 @@ void declareForms(ModuleDef &m)
                            text("Trans", "运输公司", 110), text("TransType", "运输方式", 80),
                            text("LinkMan", "联系人", 70), text("Tel", "电话", 110), text("Fax", "传真", 100),
                            text("Address", "地址", 220), text("BeiZhu", "备注", 150)});
-    // the lines load through the line view, which adds nothing the work
-    // copy lacks; the header loads from its table
-    FormInfoRow &order = forms.document("Sale004", "客户订单", "NeedDan1", "NeedDan2", "DD");
-    order.LoadStyle = QStringLiteral("1,1");
+    forms.document("Sale004", "客户订单", "NeedDan1", "NeedDan2", "DD");
     // column 1 the style, 3 the size: the keys the form's cursor moves by
     forms.grid("Sale004", {text("LineID", "行", 36).ro(), text("ID", "款式", 90), text("Color", "颜色", 80),
                            text("GuiGe", "尺码", 60), text("Unit", "单位", 44), qty("Qty", "数量", 70),

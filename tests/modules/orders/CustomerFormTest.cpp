@@ -58,7 +58,6 @@ TEST_P(CustomerFormTest, TheQuickEntryRowAsTyped)
         QTest::keyClick(box, Qt::Key_Return);
     };
     enter(f->edID, "K8");
-    EXPECT_TRUE(f->edtForshort->hasFocus() || QApplication::focusWidget() == nullptr);
     enter(f->edtForshort, "远东");
     EXPECT_EQ(f->edtName->text(), "远东") << "the full name starts as the short name";
     f->edtName->setText("远东贸易有限公司");

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlTableModel>
@@ -25,6 +26,7 @@ TEST_P(CustomerOrderTest, AnOrderSavesItsLinesAsTheFormPostsThem)
                              .columns = {"ID", "Color", "GuiGe", "Qty", "Price", "LimitDate"},
                              .lines = {{"a1", "红", "S", 3, "1.255"}}});
     // the next line starts with the style and colour of the one posted
+    f->DataGrid->setCurrentIndex(f->DetailQuery->index(0, 1));
     f->DataGrid->setCurrentIndex(QModelIndex());
     const int second = f->appendLine();
     EXPECT_EQ(f->lineValue(second, "ID").toString(), "A1") << "a typed code becomes the style as stored";
@@ -207,7 +209,10 @@ TEST_P(CustomerOrderTest, TheColourBySizeWindowTurnsItsTableIntoLines)
         auto type = [&](int r, int c, const char *text) {
             w.Grid->setCurrentCell(r, c);
             w.Grid->editItem(w.Grid->item(r, c));
-            QWidget *editor = w.Grid->viewport()->focusWidget();
+            QLineEdit *editor = nullptr;
+            for (QLineEdit *e : w.Grid->viewport()->findChildren<QLineEdit *>())
+                if (e->isVisible())
+                    editor = e;
             ASSERT_TRUE(editor);
             QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(editor, text);

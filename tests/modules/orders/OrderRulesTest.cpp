@@ -48,8 +48,9 @@ TEST(OrderLineRules, WhatALineGainsAsItIsKept)
     for (const Case &c : cases) {
         const LinePost p = postLine(c.line, 3, c.delivery, 2);
         EXPECT_EQ(p.keep, c.keep) << c.name;
-        if (c.keep)
+        if (c.keep) {
             EXPECT_EQ(p.values, c.values) << c.name;
+        }
     }
 }
 
