@@ -181,10 +181,17 @@ void TNeedDanForm::keepTypedHeader()
         const int col = field.isEmpty() ? -1 : MasterQuery->fieldIndex(field);
         if (col < 0 || w->property("alwaysReadOnly").toBool())
             continue;
+        QString typed;
         if (auto *e = qobject_cast<QLineEdit *>(w))
-            MasterQuery->setData(MasterQuery->index(0, col), e->text());
+            typed = e->text();
         else if (auto *c = qobject_cast<QComboBox *>(w))
-            MasterQuery->setData(MasterQuery->index(0, col), c->currentText());
+            typed = c->currentText();
+        else
+            continue;
+        // an empty box is no value (a number column takes no empty text)
+        const QModelIndex at = MasterQuery->index(0, col);
+        if (typed != at.data().toString())
+            MasterQuery->setData(at, typed.isEmpty() ? QVariant() : QVariant(typed));
     }
 }
 
@@ -264,6 +271,14 @@ bool TNeedDanForm::BeforeLinePost(int row)
     m_lastStyle = lineValue(row, QStringLiteral("ID")).toString().trimmed();
     m_lastColour = lineValue(row, QStringLiteral("Color")).toString().trimmed();
     return true;
+}
+
+bool TNeedDanForm::SaveDocument()
+{
+    // the tax rate is a number: a box left empty means none
+    if (auto *rate = plMaster->findChild<QLineEdit *>(QStringLiteral("ShuiLv")); rate && rate->text().trimmed().isEmpty())
+        rate->setText(QStringLiteral("0"));
+    return TBFrmMulDataSetForm::SaveDocument();
 }
 
 bool TNeedDanForm::AfterServerWrite(Database &server, const QString &sno)

@@ -23,6 +23,7 @@ public:
     void SetBrowseMode(bool browse) override;
     void NewLine(int row) override;
     bool BeforeLinePost(int row) override;
+    bool SaveDocument() override;
     bool AfterServerWrite(Database &server, const QString &sno) override;
     void DoPrint() override;
 

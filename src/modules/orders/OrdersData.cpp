@@ -59,10 +59,11 @@ QStringList styleSizes(Database &db, const QString &style, const QStringList &co
 
 QStringList earlierColours(Database &db, const QString &style, const QString &sno)
 {
+    // a new order's empty number binds as text, not as NULL
     QSqlQuery q = db.exec(QStringLiteral("select d.Color, max(h.SDate) as Last from NeedDan2 d join NeedDan1 h on h.SNO = d.SNO "
                                          "where d.ID = ? and d.SNO <> ? and d.Color is not null group by d.Color "
                                          "order by max(h.SDate) desc, d.Color"),
-                          {style, sno});
+                          {style, sno.isEmpty() ? QStringLiteral("") : sno});
     QStringList out;
     while (q.next()) {
         const QString c = q.value(0).toString().trimmed();

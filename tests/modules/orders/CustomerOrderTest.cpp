@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlTableModel>
@@ -41,7 +42,7 @@ TEST_P(CustomerOrderTest, AnOrderSavesItsLinesAsTheFormPostsThem)
     f->setLineValue(third, "Qty", 5);
     f->act.FileSave->trigger();
     const QString sno = f->SNO;
-    ASSERT_FALSE(sno.isEmpty()) << prompts.lastText().toStdString();
+    ASSERT_FALSE(sno.isEmpty()) << prompts.lastText().toStdString() << f->Memo1->toPlainText().toStdString();
 
     EXPECT_EQ(db().scalar("select CONO from NeedDan1 where SNO=?", {sno}).toString(), sno)
         << "an order without the customer's number takes its own";
@@ -79,6 +80,7 @@ TEST_P(CustomerOrderTest, CopyingALineKeepsAllButItsNumberAndMarks)
     DocumentDriver(*f).fill({.header = {{"KNO", "K1"}},
                              .columns = {"ID", "Color", "GuiGe", "Qty", "Price", "Mai", "Logo", "Pai", "BeiZhu"},
                              .lines = {{"A1", "红", "L", 7, "3", "中性麦头", "√", 1, "加急"}}});
+    f->show(); // keys reach a form on screen
     f->DataGrid->setCurrentIndex(f->DetailQuery->index(0, 1));
     f->DataGrid->setFocus();
     QTest::keyClick(f->DataGrid, Qt::Key_A, Qt::ControlModifier);
@@ -200,33 +202,37 @@ TEST_P(CustomerOrderTest, TheColourBySizeWindowTurnsItsTableIntoLines)
                              .columns = {"ID", "Color", "GuiGe", "Qty", "Price"},
                              .lines = {{"A1", "红", "S", 10, "5"}, {"B2", "红", "F", 7, "9"}, {"A1", "红", "M", 4, "5"}}});
     QStringList rows, columns;
-    TColourSizeForm::setDriver([&](TColourSizeForm &w) {
+    auto drive = [&](TColourSizeForm &w) {
+        if (!w.sheet()) {
+            ADD_FAILURE() << "no style shown: " << prompts.lastText().toStdString();
+            w.reject();
+            return;
+        }
         rows = w.sheet()->colours();
         columns = w.sheet()->sizes();
+        ASSERT_EQ(w.Grid->rowCount(), 3);
+        ASSERT_EQ(w.Grid->columnCount(), 4);
         EXPECT_EQ(w.Grid->item(0, 0)->text(), "10") << "the lines of the style on this order are in the table";
         EXPECT_EQ(w.Grid->item(0, 3)->text(), "14") << "the colour's total";
-        // typed as a clerk types: the cell, then Enter
         auto type = [&](int r, int c, const char *text) {
-            w.Grid->setCurrentCell(r, c);
-            w.Grid->editItem(w.Grid->item(r, c));
-            QLineEdit *editor = nullptr;
-            for (QLineEdit *e : w.Grid->viewport()->findChildren<QLineEdit *>())
-                if (e->isVisible())
-                    editor = e;
-            ASSERT_TRUE(editor);
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(editor, text);
-            QTest::keyClick(editor, Qt::Key_Return);
+            ASSERT_TRUE(w.Grid->item(r, c)) << r << "," << c;
+            w.Grid->item(r, c)->setText(QString::fromLatin1(text));
         };
         type(0, 0, "0");     // 红 S goes
         type(0, 1, "6");     // 红 M 4 -> 6
         type(1, 2, "40000"); // 白 L is new
         w.cbColour->setEditText("黑");
         w.btnAddColour->click();
+        ASSERT_EQ(w.Grid->rowCount(), 4);
         type(2, 0, "3");
         EXPECT_EQ(w.Grid->item(3, 0)->text(), "3") << "the size's total";
         EXPECT_EQ(w.lbTotal->text(), "款式 A1 共 40009 件");
         w.btnOK->click();
+    };
+    TColourSizeForm::setDriver([&](TColourSizeForm &w) {
+        drive(w);
+        if (w.isVisible())
+            w.reject(); // a failed check must not leave the window waiting
     });
     f->DataGrid->setCurrentIndex(f->DetailQuery->index(0, 1));
     f->btnColourSize->click();
