@@ -133,6 +133,7 @@ TColourSizeForm::TColourSizeForm(const QStringList &styles, const QStringList &c
         if (addColour(cbColour->currentText())) {
             cbColour->setCurrentIndex(-1);
             cbColour->clearEditText();
+            Grid->setFocus(); // the new colour's first size is next
         }
     });
     connect(btnOK, &QPushButton::clicked, this, [this] {
