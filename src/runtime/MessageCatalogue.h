@@ -77,6 +77,7 @@ enum class Msg : int {
     UnknownCode = 74,
     StockBelowZero = 75,
     LineTaken = 76,
+    WholePieces = 77,
     ConfirmNoAutoPrint = 101,
     PrintedSaveFirst = 102,
 };

@@ -47,6 +47,13 @@ QString describe(const QVariant &line, const QString &style, const QString &colo
 
 void checkTakenLines(Database &server, LocalStore &local, const QString &sno, bool removing)
 {
+    // pieces are whole: the work file would keep 2.5 where the server cannot
+    if (!removing) {
+        QSqlQuery part = local.db().exec(
+            QStringLiteral("select LineID from NeedDan2 where Qty is not null and Qty <> round(Qty) order by LineID"));
+        if (part.next())
+            throw RuleError(Msg::WholePieces, QStringLiteral("Qty"), QStringLiteral("第 %1 行").arg(part.value(0).toString()));
+    }
     QSqlQuery taken = server.exec(QStringLiteral("select RowKey, LineID, ID, Color, GuiGe from NeedDan2 where SNO = ? and %1 "
                                                  "order by LineID")
                                       .arg(takenLineCondition()),

@@ -32,7 +32,8 @@ bool defaultOrderNumber(Database &server, const QString &sno);
 QString takenLineCondition();
 
 // What every save and deletion of a customer order holds to, for the form
-// and the demo alike: lines name a style; the columns later steps write
+// and the demo alike: lines name a style and whole pieces (message 77);
+// the columns later steps write
 // survive a re-save; a taken line is never deleted nor given another
 // style, colour or size, and an order with one is never deleted (message 76).
 void declareOrderChecks(DocumentEngine &engine);

@@ -67,6 +67,14 @@ TEST_P(CustomerOrderTest, AnOrderSavesItsLinesAsTheFormPostsThem)
     EXPECT_EQ(v.value("QtyQian").toLongLong(), 40000) << "nothing delivered yet";
     EXPECT_EQ(v.value("QtyTp").toInt(), 0);
 
+    // pieces are whole
+    f->act.FileEdit->trigger();
+    f->setLineValue(0, "Qty", 2.5);
+    f->act.FileSave->trigger();
+    EXPECT_EQ(prompts.lastText(), "第 1 行的数量必须是整数件数。");
+    EXPECT_EQ(line(sno, 1, "Qty").toInt(), 3) << "the server as it was";
+    f->act.FileCancle->trigger();
+
     // an order number given is kept
     auto g = open<TNeedDanForm>();
     const QString other = saveOrder(*g, {{"B2", "蓝", "F", 1, "2"}}, "PO-7");
