@@ -425,8 +425,12 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                 } else {
                     if (audited)
                         throw RuleError(Msg::AuditedNoEdit);
-                    m_writer->takeBack(m_server, number);
                 }
+                if (beforeReplace)
+                    beforeReplace(m_server, m_local, number, false);
+                const QList<QVariantList> kept = isNew ? QList<QVariantList>() : takeKeptColumns(number);
+                if (!isNew)
+                    m_writer->takeBack(m_server, number);
                 // the sets are replaced between the take-back and the write,
                 // so that the posting either way sees the whole document
                 for (const LineSet &s : std::as_const(m_sets)) {
@@ -435,9 +439,9 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                               number);
                 }
                 m_writer->write(m_server, m_local, number);
-                reread = false;
+                reread = restoreKeptColumns(number, kept);
                 if (afterWrite)
-                    reread = afterWrite(m_server, number);
+                    reread = afterWrite(m_server, number) || reread;
                 if (!m_lineColumn.isEmpty())
                     reread = assignLineNumbers(number) || reread;
                 version = bumpVersion(number, userName, isNew ? logAction : QString(), !isNew);
@@ -666,6 +670,8 @@ void DocumentEngine::remove(const QString &sno, const QString &userName, const Q
         const QString state = lockCurrent(sno, &TFormPower::EditYN).state;
         if (state != QStringLiteral("未审核") && state != QStringLiteral("反审核"))
             throw RuleError(Msg::WrongFlow);
+        if (beforeReplace)
+            beforeReplace(m_server, m_local, sno, true);
         m_writer->takeBack(m_server, sno);
         for (const LineSet &s : std::as_const(m_sets))
             m_server.exec(QStringLiteral("delete from %1 where SNO = ?").arg(s.table), {sno});
@@ -673,6 +679,62 @@ void DocumentEngine::remove(const QString &sno, const QString &userName, const Q
     });
     clearLocal();
     m_version = 0;
+}
+
+void DocumentEngine::keepServerColumns(const QStringList &columns, const QString &keyColumn)
+{
+    m_kept.clear();
+    for (const QString &c : columns)
+        m_kept << checkedIdentifier(c);
+    m_keptKey = checkedIdentifier(keyColumn);
+}
+
+QList<QVariantList> DocumentEngine::takeKeptColumns(const QString &sno)
+{
+    QList<QVariantList> rows;
+    if (m_kept.isEmpty())
+        return rows;
+    QSqlQuery q = m_server.exec(QStringLiteral("select %1, %2 from %3 where SNO = ? and %1 is not null")
+                                    .arg(m_keptKey, m_kept.join(QLatin1Char(',')), m_info.TBName2),
+                                {sno});
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i <= m_kept.size(); ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
+bool DocumentEngine::restoreKeptColumns(const QString &sno, const QList<QVariantList> &kept)
+{
+    if (m_kept.isEmpty())
+        return false;
+    const QString t = m_info.TBName2;
+    // whatever the work copy carried in these columns is not its to say
+    QStringList cleared, set;
+    for (const QString &c : m_kept) {
+        cleared << c + QStringLiteral(" = NULL");
+        set << c + QStringLiteral(" = ?");
+    }
+    m_server.exec(QStringLiteral("update %1 set %2 where SNO = ?").arg(t, cleared.join(QLatin1Char(','))), {sno});
+    for (const QVariantList &row : kept) {
+        QVariantList params = row.mid(1);
+        params << sno << row.first();
+        m_server.exec(QStringLiteral("update %1 set %2 where SNO = ? and %3 = ?").arg(t, set.join(QLatin1Char(',')), m_keptKey),
+                      params);
+    }
+    // new lines get the next keys of the document, in line order
+    QSqlQuery fresh = m_server.exec(
+        QStringLiteral("select LineID from %1 where SNO = ? and %2 is null order by LineID").arg(t, m_keptKey), {sno});
+    QList<int> lines;
+    while (fresh.next())
+        lines << fresh.value(0).toInt();
+    qint64 next = m_server.scalar(QStringLiteral("select max(%2) from %1 where SNO = ?").arg(t, m_keptKey), {sno}).toLongLong();
+    for (const int line : lines)
+        m_server.exec(QStringLiteral("update %1 set %2 = ? where SNO = ? and LineID = ?").arg(t, m_keptKey), {++next, sno, line});
+    // the work copy is read back: it gets the keys and the kept values
+    return true;
 }
 
 } // namespace modista

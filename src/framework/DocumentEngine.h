@@ -153,6 +153,17 @@ public:
     void addLineSet(const QString &table);
     QStringList lineSets() const;
 
+    // Line columns that later steps write on the server (the production
+    // order that took an order line, what was delivered of it): the work
+    // copy never sets them. A re-save carries them over, inside its
+    // transaction, to the lines that still exist, found by `keyColumn` (an
+    // integer column the engine gives every new line, 1.. per document);
+    // new lines start without them.
+    void keepServerColumns(const QStringList &columns, const QString &keyColumn);
+    // Inside every save (`removing` false) and deletion, before the old rows
+    // go: a module's check of what the work copy may change or remove.
+    std::function<void(Database &server, LocalStore &local, const QString &sno, bool removing)> beforeReplace;
+
     // Calls made to the server procedures, for the log window and tests.
     std::function<void(const QString &)> trace;
     // Runs inside the save's transaction once the document is written under
@@ -216,6 +227,11 @@ private:
     // columns read from each load source, asked of the server once
     QHash<QString, QStringList> m_loadColumns;
     QList<LineSet> m_sets;
+    // columns kept over a re-save, by line key (see keepServerColumns)
+    QStringList m_kept;
+    QString m_keptKey;
+    QList<QVariantList> takeKeptColumns(const QString &sno);
+    bool restoreKeptColumns(const QString &sno, const QList<QVariantList> &kept);
 };
 
 } // namespace modista

@@ -76,6 +76,8 @@ enum class Msg : int {
     TextTooLong = 73,
     UnknownCode = 74,
     StockBelowZero = 75,
+    LineTaken = 76,
+    WholePieces = 77,
     // style catalogue
     TooManySizes = 120,
     OutOfRange = 121,
