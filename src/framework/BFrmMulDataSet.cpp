@@ -111,6 +111,8 @@ void TBFrmMulDataSetForm::buildUi()
     DataGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     DataGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     DataGrid->verticalHeader()->setDefaultSectionSize(24);
+    // the header does not widen as lines are added: leave room for three digits
+    DataGrid->verticalHeader()->setMinimumWidth(DataGrid->fontMetrics().horizontalAdvance(QStringLiteral("999")) + 12);
     body()->addWidget(DataGrid, 1);
 
     SumLabel = new QLabel(this);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTableView>
@@ -33,6 +34,16 @@ bool is(const QString &field, const char *name)
 {
     return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
+
+// 吊牌 is kept as 0/1 and shown as the mark a click sets
+class MarkDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &) const override
+    {
+        return value.toInt() ? QStringLiteral("√") : QString();
+    }
+};
 
 // what a copied line never takes: its place, its key, its marks and what
 // later steps wrote on the original
@@ -118,6 +129,8 @@ void TNeedDanForm::InitForm()
 
     guarded([this] { setColumnPickList(DataGrid, QStringLiteral("Mai"), orders::names(db(), orders::NameList::ShippingMarks)); },
             Msg::LoadFailed);
+    if (const int pai = DetailQuery->record().indexOf(QStringLiteral("Pai")); pai >= 0)
+        DataGrid->setItemDelegateForColumn(pai, new MarkDelegate(DataGrid));
     connect(DetailQuery, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &) {
         if (fillingLine() || m_browse)
             return;
