@@ -6,9 +6,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QScrollBar>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -192,6 +195,7 @@ void TColourSizeForm::rebuild()
     const QStringList &colours = m_sheet->colours(), &sizes = m_sheet->sizes();
     Grid->clear();
     Grid->setRowCount(colours.size() + 1);
+    Grid->horizontalHeader()->setDefaultSectionSize(72);
     Grid->setColumnCount(sizes.size() + 1);
     Grid->setHorizontalHeaderLabels(QStringList(sizes) << kTotal);
     Grid->setVerticalHeaderLabels(QStringList(colours) << kTotal);
@@ -210,6 +214,15 @@ void TColourSizeForm::rebuild()
         }
     m_filling = false;
     refreshTotals();
+    // every size and the total in view at once, as far as the screen allows
+    int titles = Grid->fontMetrics().horizontalAdvance(kTotal);
+    for (const QString &c : colours)
+        titles = qMax(titles, Grid->fontMetrics().horizontalAdvance(c));
+    const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
+    const int wanted = m.left() + m.right() + titles + 16 + 72 * Grid->columnCount() + 2 * Grid->frameWidth()
+                       + Grid->verticalScrollBar()->sizeHint().width() + 4;
+    const int room = screen() ? screen()->availableGeometry().width() - 40 : wanted;
+    resize(qBound(720, wanted, qMax(720, room)), height());
     if (!colours.isEmpty() && !sizes.isEmpty())
         Grid->setCurrentCell(0, 0);
 }
