@@ -428,7 +428,7 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                 }
                 if (beforeReplace)
                     beforeReplace(m_server, m_local, number, false);
-                const QList<QVariantList> kept = isNew ? QList<QVariantList>() : takeKeptColumns(number);
+                takeKeptColumns(number);
                 if (!isNew)
                     m_writer->takeBack(m_server, number);
                 // the sets are replaced between the take-back and the write,
@@ -439,7 +439,7 @@ DocumentEngine::SaveOutcome DocumentEngine::save(bool isNew, const QString &sno,
                               number);
                 }
                 m_writer->write(m_server, m_local, number);
-                reread = restoreKeptColumns(number, kept);
+                reread = restoreKeptColumns(number);
                 if (afterWrite)
                     reread = afterWrite(m_server, number) || reread;
                 if (!m_lineColumn.isEmpty())
@@ -689,50 +689,45 @@ void DocumentEngine::keepServerColumns(const QStringList &columns, const QString
     m_keptKey = checkedIdentifier(keyColumn);
 }
 
-QList<QVariantList> DocumentEngine::takeKeptColumns(const QString &sno)
+// The kept values wait in a session table shaped like the line table's
+// columns, so that putting them back is one statement whatever the count.
+void DocumentEngine::takeKeptColumns(const QString &sno)
 {
-    QList<QVariantList> rows;
     if (m_kept.isEmpty())
-        return rows;
-    QSqlQuery q = m_server.exec(QStringLiteral("select %1, %2 from %3 where SNO = ? and %1 is not null")
-                                    .arg(m_keptKey, m_kept.join(QLatin1Char(',')), m_info.TBName2),
-                                {sno});
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i <= m_kept.size(); ++i)
-            row << q.value(i);
-        rows << row;
-    }
-    return rows;
+        return;
+    const QString kept = QStringLiteral("kept_") + m_info.TBName2;
+    const QString columns = m_keptKey + QLatin1Char(',') + m_kept.join(QLatin1Char(','));
+    m_server.exec(QStringLiteral("create temp table if not exists %1 as select %2 from %3 where 1 = 0")
+                      .arg(kept, columns, m_info.TBName2));
+    m_server.exec(QStringLiteral("delete from %1").arg(kept));
+    m_server.exec(QStringLiteral("insert into %1 (%2) select %2 from %3 where SNO = ? and %4 is not null")
+                      .arg(kept, columns, m_info.TBName2, m_keptKey),
+                  {sno});
 }
 
-bool DocumentEngine::restoreKeptColumns(const QString &sno, const QList<QVariantList> &kept)
+bool DocumentEngine::restoreKeptColumns(const QString &sno)
 {
     if (m_kept.isEmpty())
         return false;
     const QString t = m_info.TBName2;
-    // whatever the work copy carried in these columns is not its to say
-    QStringList cleared, set;
-    for (const QString &c : m_kept) {
-        cleared << c + QStringLiteral(" = NULL");
-        set << c + QStringLiteral(" = ?");
-    }
-    m_server.exec(QStringLiteral("update %1 set %2 where SNO = ?").arg(t, cleared.join(QLatin1Char(','))), {sno});
-    for (const QVariantList &row : kept) {
-        QVariantList params = row.mid(1);
-        params << sno << row.first();
-        m_server.exec(QStringLiteral("update %1 set %2 where SNO = ? and %3 = ?").arg(t, set.join(QLatin1Char(',')), m_keptKey),
-                      params);
-    }
-    // new lines get the next keys of the document, in line order
-    QSqlQuery fresh = m_server.exec(
-        QStringLiteral("select LineID from %1 where SNO = ? and %2 is null order by LineID").arg(t, m_keptKey), {sno});
-    QList<int> lines;
-    while (fresh.next())
-        lines << fresh.value(0).toInt();
-    qint64 next = m_server.scalar(QStringLiteral("select max(%2) from %1 where SNO = ?").arg(t, m_keptKey), {sno}).toLongLong();
-    for (const int line : lines)
-        m_server.exec(QStringLiteral("update %1 set %2 = ? where SNO = ? and LineID = ?").arg(t, m_keptKey), {++next, sno, line});
+    const QString kept = QStringLiteral("kept_") + t;
+    // whatever the work copy carried in these columns is not its to say:
+    // a line the server had gets the server's values, any other none
+    QStringList set;
+    for (const QString &c : m_kept)
+        set << QStringLiteral("%1 = (select k.%1 from %2 k where k.%3 = %4.%3)").arg(c, kept, m_keptKey, t);
+    m_server.exec(QStringLiteral("update %1 set %2 where SNO = ?").arg(t, set.join(QLatin1Char(','))), {sno});
+    // new lines get the next keys of the document, in line order; a line
+    // already given one counts too, whichever rows the engine has updated
+    // when the count is taken
+    const qint64 base =
+        m_server.scalar(QStringLiteral("select coalesce(max(%2), 0) from %1 where SNO = ?").arg(t, m_keptKey), {sno})
+            .toLongLong();
+    m_server.exec(QStringLiteral("update %1 set %2 = ? + (select count(*) from %1 n where n.SNO = %1.SNO "
+                                 "and n.LineID <= %1.LineID and (n.%2 is null or n.%2 > ?)) "
+                                 "where SNO = ? and %2 is null")
+                      .arg(t, m_keptKey),
+                  {base, base, sno});
     // the work copy is read back: it gets the keys and the kept values
     return true;
 }

@@ -230,8 +230,8 @@ private:
     // columns kept over a re-save, by line key (see keepServerColumns)
     QStringList m_kept;
     QString m_keptKey;
-    QList<QVariantList> takeKeptColumns(const QString &sno);
-    bool restoreKeptColumns(const QString &sno, const QList<QVariantList> &kept);
+    void takeKeptColumns(const QString &sno);
+    bool restoreKeptColumns(const QString &sno);
 };
 
 } // namespace modista
