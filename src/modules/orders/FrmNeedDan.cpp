@@ -310,6 +310,16 @@ void TNeedDanForm::styleTyped(int row)
     showPicture(row);
 }
 
+// an order shown, new or empty starts with the first line's style beside it
+void TNeedDanForm::ReopenLocal()
+{
+    TBFrmMulDataSetForm::ReopenLocal();
+    if (PICFrame && DetailQuery && DetailQuery->rowCount() > 0)
+        showPicture(0);
+    else if (PICFrame)
+        PICFrame->ShowStylePicture(QString());
+}
+
 void TNeedDanForm::showPicture(int row)
 {
     if (PICFrame && DetailQuery && row >= 0 && row < DetailQuery->rowCount())

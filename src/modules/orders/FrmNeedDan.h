@@ -26,6 +26,7 @@ public:
     bool SaveDocument() override;
     bool AfterServerWrite(Database &server, const QString &sno) override;
     void DoPrint() override;
+    void ReopenLocal() override;
 
     // The customer picker on the code box; true when one was chosen.
     bool BtnAllClick();
