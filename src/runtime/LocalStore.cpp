@@ -40,6 +40,17 @@ void LocalStore::createLocalTables(const QList<WorkTableDef> &tables)
         m_db.exec(m_db.sql(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(checkedIdentifier(t.name), t.columns)));
 }
 
+ScratchWorkStore::ScratchWorkStore(Database &server, const QStringList &tables)
+{
+    if (!m_dir.isValid())
+        throw DbError(QStringLiteral("无法建立临时文件夹"));
+    m_local = std::make_unique<LocalStore>(m_dir.filePath(QStringLiteral("work.db")));
+    QString error;
+    if (!m_local->open(&error))
+        throw DbError(error);
+    m_local->createWorkTables(server, tables);
+}
+
 void LocalStore::createWorkTables(Database &server, const QStringList &tables)
 {
     Transaction t(m_db);

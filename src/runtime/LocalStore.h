@@ -1,6 +1,8 @@
 #pragma once
 #include "Database.h"
 #include "ModuleCatalog.h"
+#include <QTemporaryDir>
+#include <memory>
 
 namespace modista {
 
@@ -32,6 +34,19 @@ public:
 private:
     QString m_file;
     Database m_db;
+};
+
+// A work store of its own in a temporary folder, for documents written
+// without a workstation (the demo factory), with the given work tables.
+// Throws DbError when it cannot be made.
+class ScratchWorkStore {
+public:
+    ScratchWorkStore(Database &server, const QStringList &tables);
+    LocalStore &local() { return *m_local; }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<LocalStore> m_local;
 };
 
 // Inserts rows (values in column order) in a few multi-row statements.

@@ -91,14 +91,8 @@ void loadOrdersDemo(Database &db)
     const QStringList styles = demoStyles(db);
 
     // the orders go through a private work store, as a workstation's would
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        throw DbError(QStringLiteral("无法建立临时文件夹"));
-    LocalStore local(dir.filePath(QStringLiteral("demo.db")));
-    QString error;
-    if (!local.open(&error))
-        throw DbError(error);
-    local.createWorkTables(db, {QStringLiteral("NeedDan1"), QStringLiteral("NeedDan2")});
+    ScratchWorkStore scratch(db, {QStringLiteral("NeedDan1"), QStringLiteral("NeedDan2")});
+    LocalStore &local = scratch.local();
     ProcedureRegistry procs;
     TFrmInfo info(db, QStringLiteral("Sale004"));
     DocumentEngine engine(db, local, procs, info);

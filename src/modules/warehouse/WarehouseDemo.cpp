@@ -182,15 +182,9 @@ void loadWarehouseDemo(Database &db)
                 {u(m.id), u(m.name), u(m.spec), u(m.unit), u(m.cls), u(m.stor), u(m.sup), 20000, 50});
 
     // the documents go through a private work store, as a workstation's would
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        throw DbError(QStringLiteral("无法建立临时文件夹"));
-    LocalStore local(dir.filePath(QStringLiteral("demo.db")));
-    QString error;
-    if (!local.open(&error))
-        throw DbError(error);
-    local.createWorkTables(db, {"StockMateIn", "StockMateInDtl", "StockMateOut", "StockMateOutDtl", "StockMateCheck",
-                                "StockMateCheckDtl"});
+    ScratchWorkStore scratch(db, {"StockMateIn", "StockMateInDtl", "StockMateOut", "StockMateOutDtl", "StockMateCheck",
+                                  "StockMateCheckDtl"});
+    LocalStore &local = scratch.local();
     ProcedureRegistry procs;
     registerWarehouseProcedures(procs);
     Poster in(db, local, procs, "Stor005", StockDocKind::In);
