@@ -59,4 +59,9 @@ QString formatNumber(NumberKind kind, const QVariant &value, int decimals, bool 
     return {};
 }
 
+QString flagMark(const QVariant &value)
+{
+    return value.toInt() != 0 ? QStringLiteral("√") : QString();
+}
+
 } // namespace modista

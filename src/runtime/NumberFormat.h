@@ -22,4 +22,7 @@ QString plainDecimal(const Money &m);
 // (at most four), no trailing zeros. Null and non-numbers give {} (ok false).
 QString formatNumber(NumberKind kind, const QVariant &value, int decimals = 2, bool *ok = nullptr);
 
+// A yes/no flag kept as 0/1, shown as the tick the grids and lists use.
+QString flagMark(const QVariant &value);
+
 } // namespace modista

@@ -8,6 +8,7 @@
 #include "FramePIC.h"
 #include "GridLayout.h"
 #include "ModuleHost.h"
+#include "NumberFormat.h"
 #include "PickList.h"
 #include "PubClass.h"
 #include "PublicUnit.h"
@@ -41,7 +42,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant &value, const QLocale &) const override
     {
-        return value.toInt() ? QStringLiteral("√") : QString();
+        return flagMark(value);
     }
 };
 

@@ -52,7 +52,7 @@ public:
             if (d.isValid())
                 option->text = d.toString(QStringLiteral("MM-dd"));
         } else if (field == QLatin1String("SHENHE")) {
-            option->text = v.toInt() != 0 ? QStringLiteral("√") : QString();
+            option->text = flagMark(v);
         }
     }
 
