@@ -9,6 +9,7 @@
 #include "orders/OrdersModule.h"
 #include "outside/OutsideModule.h"
 #include "payroll/PayrollModule.h"
+#include "production/ProductionModule.h"
 #include "warehouse/WarehouseModule.h"
 
 namespace modista {
@@ -19,6 +20,7 @@ const QList<Area> &builtinAreas()
         {QStringLiteral("catalogue"), catalogue::modules, catalogue::registerForms},
         {QStringLiteral("orders"), orders::modules, orders::registerForms},
         {QStringLiteral("outside"), outside::modules, outside::registerForms},
+        {QStringLiteral("production"), production::modules, production::registerForms},
         {QStringLiteral("warehouse"), warehouse::modules, warehouse::registerForms},
         {QStringLiteral("payroll"), payroll::modules, payroll::registerForms},
         {QStringLiteral("finance"), finance::modules, finance::registerForms},
