@@ -86,6 +86,9 @@ enum class Msg : int {
     PictureNotStored = 124,
     ConfirmNoAutoPrint = 101,
     PrintedSaveFirst = 102,
+    // purchasing
+    NoFabricLine = 130,
+    PurchaseBatchStale = 131,
 };
 
 struct CatalogueMessage {

@@ -1,16 +1,20 @@
 #include "production/ProductionModule.h"
+#include "production/FrmAutoMOPrint.h"
+#include "production/FrmPO.h"
+#include "production/PurchasingSchema.h"
 #include "ModuleHost.h"
 
 namespace modista::production {
 
 QList<ModuleDef> modules()
 {
-    return {};
+    return {purchasing()};
 }
 
 void registerForms(FormRegistry &registry)
 {
-    Q_UNUSED(registry) // no forms of its own yet
+    registry.add<TautoMOPrintForm>(QStringLiteral("Sale006"));
+    registry.add<TPOForm>(QStringLiteral("Sale008"));
 }
 
 } // namespace modista::production
