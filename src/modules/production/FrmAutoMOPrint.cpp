@@ -148,6 +148,8 @@ TautoMOPrintForm::TautoMOPrintForm(ModuleHost &host, QWidget *parent) : TPurchas
     auto *caption = new QLabel(QStringLiteral("双击:待打印的款式"), this);
     body()->insertWidget(body()->indexOf(DataGrid), caption);
     DataGrid->setAccessibleName(QStringLiteral("待打印的款式"));
+    for (QAction *a : {DataSel, DataSelALL})
+        a->setVisible(false);
 
     MianLiQuery = new LazyQueryModel(this);
     FuQuery = new LazyQueryModel(this);
@@ -180,7 +182,6 @@ void TautoMOPrintForm::RunQuery()
 {
     guarded([this] {
         MDataSet->setQuery(db(), waitingStylesSql());
-        showColumns(DataGrid, {{QStringLiteral("款式"), 62}, {QStringLiteral("总数量"), 45}});
     }, Msg::LoadFailed);
 }
 

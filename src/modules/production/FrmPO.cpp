@@ -65,6 +65,7 @@ TPOForm::TPOForm(ModuleHost &host, QWidget *parent) : TPurchaseBatchForm(host, p
             return;
         MDataSet->setLocalValue(i.row(), c, isOn(MDataSet->value(i.row(), c)) ? 0 : 1);
     });
+    DataGrid->setItemDelegateForColumn(2, new SelectedDelegate(DataGrid));
     unbind(DataSelALL);
     bind(DataSelALL, [this] { selectAll(); });
 
@@ -96,8 +97,6 @@ void TPOForm::RunQuery()
 {
     guarded([this] {
         MDataSet->setQuery(db(), selectableStylesSql());
-        showColumns(DataGrid, {{QStringLiteral("款式"), 62}, {QStringLiteral("总数量"), 45}, {QStringLiteral("采购"), 45}});
-        DataGrid->setItemDelegateForColumn(2, new SelectedDelegate(DataGrid));
     }, Msg::LoadFailed);
 }
 

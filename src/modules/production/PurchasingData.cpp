@@ -87,14 +87,12 @@ void pPO(Database &db, const ProcArgs &args)
 
 QString waitingStylesSql()
 {
-    return QStringLiteral("select ID, sum(Qty) as Qty from NeedDan2 where %1 group by ID order by ID")
-        .arg(QLatin1String(kOpen));
+    return QStringLiteral("select ID, Qty from vPOWaiting order by ID");
 }
 
 QString selectableStylesSql()
 {
-    return QStringLiteral("select A.ID, sum(A.Qty) as Qty, B.Selected from NeedDan2 A join ChanPin B on A.ID = B.ID "
-                          "where (A.POYN = 0 or A.POYN is null) group by A.ID, B.Selected order by A.ID");
+    return QStringLiteral("select ID, Qty, Selected from vPOStyles order by ID");
 }
 
 QString pageSql(Page page)

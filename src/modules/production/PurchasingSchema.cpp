@@ -51,7 +51,7 @@ ModuleDef purchasing()
 {
     ModuleDef m;
     m.name = QStringLiteral("purchasing");
-    const QString qty = QStringLiteral("NUMERIC(19,4)");
+    const QString decimal = QStringLiteral("NUMERIC(19,4)");
     m.migrations << Migration::statements(1, {
         QStringLiteral("CREATE TABLE POMst (SNO VARCHAR(30) NOT NULL PRIMARY KEY, SDate {DATE}, ID VARCHAR(30), "
                        "SumQty INTEGER, State VARCHAR(10) NOT NULL DEFAULT '未审核', "
@@ -62,24 +62,32 @@ ModuleDef purchasing()
                        "Unit VARCHAR(6), Qty INTEGER, QtyMian %1, QtyLi %1, Name VARCHAR(50), UnitFu VARCHAR(10), "
                        "QtyFu %1, NameZhuang VARCHAR(50), ColorZhuang VARCHAR(50), UnitZhuang VARCHAR(10), "
                        "QtyZhuang %1)")
-            .arg(qty),
+            .arg(decimal),
         QStringLiteral("CREATE INDEX PODtl_SNO ON PODtl (SNO, LineID)"),
         // one row per style of the central purchase
         QStringLiteral("CREATE TABLE PO_Mst (SNO VARCHAR(30) NOT NULL, SDate {DATE}, ID VARCHAR(30) NOT NULL, "
                        "Qty INTEGER, PRIMARY KEY (SNO, ID))"),
         QStringLiteral("CREATE TABLE PO_Liao (SYSNO {ID}, SNO VARCHAR(30) NOT NULL, ID VARCHAR(30), Name VARCHAR(30), "
                        "Color VARCHAR(50), Unit VARCHAR(6), Qty INTEGER, QtyMian %1, QtyLi %1)")
-            .arg(qty),
+            .arg(decimal),
         QStringLiteral("CREATE INDEX PO_Liao_SNO ON PO_Liao (SNO)"),
         QStringLiteral("CREATE TABLE PO_Fu (SYSNO {ID}, SNO VARCHAR(30) NOT NULL, ID VARCHAR(30), Name VARCHAR(50), "
                        "Color VARCHAR(50), Unit VARCHAR(10), Qty %1)")
-            .arg(qty),
+            .arg(decimal),
         QStringLiteral("CREATE INDEX PO_Fu_SNO ON PO_Fu (SNO)"),
+        // the styles with waiting order quantity, the lists both forms start from
+        QStringLiteral("CREATE VIEW vPOWaiting AS SELECT ID, SUM(Qty) AS Qty FROM NeedDan2 "
+                       "WHERE POYN = 0 OR POYN IS NULL GROUP BY ID"),
+        QStringLiteral("CREATE VIEW vPOStyles AS SELECT A.ID, SUM(A.Qty) AS Qty, B.Selected FROM NeedDan2 A "
+                       "JOIN ChanPin B ON A.ID = B.ID WHERE A.POYN = 0 OR A.POYN IS NULL GROUP BY A.ID, B.Selected"),
     });
     using namespace kit;
     Forms forms(m, QStringLiteral("排单送货"));
-    forms.document("Sale006", "采购单", "POMst", "PODtl", "CG");
-    forms.document("Sale008", "集中采购", "PO_Mst", "PO_Liao", "JC");
+    // numbered in their purchase tables; the list grid shows the waiting styles
+    forms.document("Sale006", "采购单", "POMst", "vPOWaiting", "CG");
+    forms.grid("Sale006", {text("ID", "款式", 62), qty("Qty", "总数量", 45)});
+    forms.document("Sale008", "集中采购", "PO_Mst", "vPOStyles", "JC");
+    forms.grid("Sale008", {text("ID", "款式", 62), qty("Qty", "总数量", 45), text("Selected", "采购", 45)});
     m.sessionTables = workTables();
     m.procedures = registerPurchasingProcedures;
     addPurchasingTemplates(m);
