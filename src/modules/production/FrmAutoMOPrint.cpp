@@ -148,8 +148,10 @@ TautoMOPrintForm::TautoMOPrintForm(ModuleHost &host, QWidget *parent) : TPurchas
     auto *caption = new QLabel(QStringLiteral("双击:待打印的款式"), this);
     body()->insertWidget(body()->indexOf(DataGrid), caption);
     DataGrid->setAccessibleName(QStringLiteral("待打印的款式"));
+    // a double click on a style is the way in; the pick actions have no use here
     for (QAction *a : {DataSel, DataSelALL})
         a->setVisible(false);
+    connect(DataGrid, &QTableView::doubleClicked, this, [this] { guarded([this] { DataSelExecute(); }); });
 
     MianLiQuery = new LazyQueryModel(this);
     FuQuery = new LazyQueryModel(this);

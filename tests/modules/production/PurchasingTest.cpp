@@ -73,7 +73,7 @@ protected:
     void computeAndPrint(TautoMOPrintForm &f, const QString &style)
     {
         ASSERT_TRUE(chooseRow(f, style));
-        f.DataSel->trigger();
+        emit f.DataGrid->doubleClicked(f.DataGrid->currentIndex());
         ASSERT_TRUE(f.working()) << prompts.lastText().toStdString();
         f.act.FilePrint->trigger();
         ASSERT_TRUE(f.printed());
@@ -180,7 +180,7 @@ TEST_P(PurchasingTest, ASheetGoesFromListToWorkingToPrintedToSaved)
 
     // working: the same style twice computes once; a cancelled batch marks nothing
     ASSERT_TRUE(chooseRow(*f, "A1"));
-    f->DataSel->trigger();
+    emit f->DataGrid->doubleClicked(f->DataGrid->currentIndex());
     EXPECT_TRUE(f->working());
     EXPECT_FALSE(f->DataGrid->isEnabled());
     EXPECT_TRUE(f->act.FileSave->isEnabled());
@@ -190,7 +190,7 @@ TEST_P(PurchasingTest, ASheetGoesFromListToWorkingToPrintedToSaved)
     f->act.FileCancle->trigger();
     EXPECT_FALSE(f->working());
     ASSERT_TRUE(chooseRow(*f, "A1"));
-    f->DataSel->trigger();
+    emit f->DataGrid->doubleClicked(f->DataGrid->currentIndex());
     EXPECT_EQ(runs, 1) << "the same style, nothing changed: not computed again";
     EXPECT_EQ(f->MianLiQuery->rowCount(), 3);
 
