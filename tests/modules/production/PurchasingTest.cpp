@@ -278,6 +278,17 @@ TEST_P(PurchasingTest, OnlyTheLinesGatheredAreMarkedAndAStaleBatchIsRefused)
     EXPECT_TRUE(f->printed()) << "the batch stays on screen";
     EXPECT_EQ(count("select count(*) from POMst"), 1);
     EXPECT_TRUE(mark(8).isEmpty());
+
+    // closing with a printed batch asks first; Yes saves it afresh once computed again
+    prompts.answers = {Prompter::No};
+    f->act.FileCancle->trigger();
+    ASSERT_FALSE(f->working());
+    computeAndPrint(*f, "A1");
+    prompts.answers = {Prompter::Yes};
+    f->close();
+    EXPECT_EQ(prompts.lastText(), messageText(Msg::SaveChanges));
+    EXPECT_EQ(count("select count(*) from POMst"), 2);
+    EXPECT_FALSE(mark(8).isEmpty());
 }
 
 TEST_P(PurchasingTest, TwoSessionsPurchasingTheSameStyleAtOnceSaveItOnce)
