@@ -1,16 +1,18 @@
 #include "production/ProductionModule.h"
+#include "production/FrmMO.h"
+#include "production/ProductionSchema.h"
 #include "ModuleHost.h"
 
 namespace modista::production {
 
 QList<ModuleDef> modules()
 {
-    return {};
+    return {productionOrderSchema()};
 }
 
 void registerForms(FormRegistry &registry)
 {
-    Q_UNUSED(registry) // no forms of its own yet
+    registry.add<TMOForm>(QStringLiteral("Sale005"));
 }
 
 } // namespace modista::production
