@@ -505,7 +505,8 @@ void TMOForm::DoPrint()
         const QStringList titles = m_draft.table.titles;
         const QString first = m_draft.styles.value(0);
         setReportVar(36, QStringLiteral("PicPath"), stylePictureFile(pub().PicturesFolder, first));
-        setReportVar(2, QStringLiteral("LX"), m_draft.settings.clx == 0 ? QStringLiteral("码数") : QStringLiteral("颜色"));
+        // the title over the row's own column: colours when the columns are sizes
+        setReportVar(2, QStringLiteral("LX"), m_draft.settings.clx == 0 ? QStringLiteral("颜色") : QStringLiteral("尺码"));
         for (int i = 3; i <= 35; ++i)
             setReportVar(i, ReportVarNames[i], QString());
         for (int k = 1; k <= titles.size() && k <= kMaxQtyColumns; ++k)

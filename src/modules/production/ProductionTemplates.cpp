@@ -39,7 +39,9 @@ ReportTemplate makeProductionOrderTemplate(int columns, bool lxSum)
                                     HAlign::Center);
     heading.font.family = QStringLiteral("黑体");
     title.objects << heading;
-    const double third = W / 3;
+    // the leading style's picture stands at the right of the heading
+    const double picW = 36;
+    const double third = (W - picW - 4) / 3;
     const QStringList rows[] = {
         {QStringLiteral("单号：[SNO]"), QStringLiteral("日期：[SDate]"), QStringLiteral("交货期：[LimitDate]")},
         {QStringLiteral("款式：[MOID]"), QStringLiteral("总数量：[MOSumQty]"), QStringLiteral("加工厂：[KNO] [GYS]")},
@@ -49,9 +51,15 @@ ReportTemplate makeProductionOrderTemplate(int columns, bool lxSum)
         for (int c = 0; c < 3; ++c)
             title.objects << makeText(QStringLiteral("H%1%2").arg(r).arg(c), {c * third, 13.0 + r * 6, third, 6},
                                       rows[r][c], 10);
-    ReportObject remark = makeText(QStringLiteral("Remark"), {0, 31, W, 8}, QStringLiteral("加工说明：[BeiZhu]"), 9);
+    ReportObject remark = makeText(QStringLiteral("Remark"), {0, 31, W - picW - 4, 8}, QStringLiteral("加工说明：[BeiZhu]"), 9);
     remark.wordWrap = true;
     title.objects << remark;
+    ReportObject lead;
+    lead.type = ObjectType::Picture;
+    lead.name = QStringLiteral("PicLead");
+    lead.rect = {W - picW, 0, picW, 39};
+    lead.text = QStringLiteral("[PicPath]");
+    title.objects << lead;
 
     // 277 mm across in landscape
     QVector<TableColumn> cols{{QStringLiteral("Forshort"), QStringLiteral("客户"), 26},

@@ -308,7 +308,7 @@ TEST_P(ProductionOrderTest, TheFormSchedulesTwoStylesSavesAndPrints)
     ASSERT_EQ(c1, 3);
     EXPECT_EQ(host->lastValues.at(c1), "S");
     EXPECT_EQ(host->lastValues.at(host->lastNames.indexOf("WS2")), "M");
-    EXPECT_EQ(host->lastValues.at(2), "码数");
+    EXPECT_EQ(host->lastValues.at(2), "颜色");
 
     const report::ReportDocument doc =
         renderFormReport(db(), "Sale005", f->PrintDetail, host->lastNames, host->lastValues, true);
