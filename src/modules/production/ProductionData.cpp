@@ -35,18 +35,9 @@ QStringList specFields()
 
 QVariant nullIfZero(int v) { return v == 0 ? QVariant() : QVariant(v); }
 
-const QStringList kGatheredColumns{"KNO", "Forshort", "ID", "Color", "GuiGe", "Qty", "SNO", "RowKey"};
-
 bool uniqueClash(const DbError &e) { return e.kind() == DbError::Kind::UniqueViolation; }
 
 } // namespace
-
-WorkTableDef gatheredLinesTable()
-{
-    return {QStringLiteral("MOTP_COMx"),
-            QStringLiteral("KNO VARCHAR(30), Forshort VARCHAR(50), ID VARCHAR(30), Color VARCHAR(50), "
-                           "GuiGe VARCHAR(20), Qty INTEGER, SizeID VARCHAR(10), SNO VARCHAR(30), RowKey INTEGER")};
-}
 
 PivotSettings readSettings(Database &db)
 {
@@ -86,14 +77,14 @@ bool chooseStyle(Database &db, ProductionDraft &d, const QString &style)
     if (s.isEmpty() || d.scheduled || styleChosen(d.head.style, s) || (!d.settings.mlx && !d.styles.isEmpty()))
         return false;
     QSqlQuery q = db.exec(QStringLiteral("select h.KNO, h.ForShort, d.ID, d.Color, d.GuiGe, d.Qty, d.SNO, d.RowKey, "
-                                         "d.Mai, d.Logo, d.Pai from NeedDan2 d join NeedDan1 h on h.SNO = d.SNO "
+                                         "d.Mai, d.Logo, d.Pai, d.SYSNO from NeedDan2 d join NeedDan1 h on h.SNO = d.SNO "
                                          "where d.ID = ? and (d.MONO is null or d.MONO = '') "
                                          "order by h.KNO, d.SNO, d.LineID"),
                           {s});
     int sum = 0;
     while (q.next()) {
         GatheredLine l{text(q, 6), q.value(7).toInt(), text(q, 0), text(q, 1), text(q, 2), text(q, 3), text(q, 4),
-                       q.value(5).toInt(), text(q, 8), text(q, 9), q.value(10).toInt()};
+                       q.value(5).toInt(), text(q, 8), text(q, 9), q.value(10).toInt(), q.value(11).toLongLong()};
         sum += l.qty;
         d.lines << l;
     }
@@ -253,22 +244,32 @@ QString saveDraft(Database &db, ProductionDraft &d, const SaveContext &ctx)
                 throw RuleError(*n.message);
             sno = n.number;
 
-            // the gathered lines, exactly as they were seen, mark themselves:
-            // one taken, changed or gone since refuses the whole save
-            const WorkTableDef gathered = gatheredLinesTable();
-            openSessionTable(db, gathered);
-            QList<QVariantList> keys;
-            keys.reserve(d.lines.size());
+            // the gathered lines mark themselves by their row; what comes
+            // back must be what was gathered, else a line was taken, changed,
+            // removed or saved again since and the whole save is refused
+            constexpr int kChunk = 1000; // bound values stay far below either engine's limit
+            QHash<qint64, const GatheredLine *> gathered;
             for (const GatheredLine &l : d.lines)
-                keys << QVariantList{l.kno, l.forshort, l.style, l.colour, l.size, l.qty, l.orderNo, l.rowKey};
-            insertRows(db, gathered.name, kGatheredColumns, keys);
-            const int marked = db.execCount(
-                QStringLiteral("update NeedDan2 set MONO = ? where (MONO is null or MONO = '') and exists "
-                               "(select 1 from MOTP_COMx g where g.SNO = NeedDan2.SNO and g.RowKey = NeedDan2.RowKey "
-                               "and g.ID = NeedDan2.ID and g.Qty = NeedDan2.Qty "
-                               "and coalesce(g.Color, '') = coalesce(trim(NeedDan2.Color), '') "
-                               "and coalesce(g.GuiGe, '') = coalesce(trim(NeedDan2.GuiGe), ''))"),
-                {sno});
+                gathered.insert(l.row, &l);
+            const QList<qint64> rows = gathered.keys();
+            int marked = 0;
+            for (qsizetype from = 0; from < rows.size(); from += kChunk) {
+                const QList<qint64> part = rows.mid(from, kChunk);
+                QVariantList params{sno};
+                for (qint64 r : part)
+                    params << r;
+                QSqlQuery q = db.exec(QStringLiteral("update NeedDan2 set MONO = ? where SYSNO in (%1) "
+                                                     "and (MONO is null or MONO = '') "
+                                                     "returning SYSNO, ID, Qty, Color, GuiGe")
+                                          .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                                      params);
+                while (q.next()) {
+                    const GatheredLine *l = gathered.value(q.value(0).toLongLong());
+                    if (l && l->style == text(q, 1) && l->qty == q.value(2).toInt() && l->colour == text(q, 3)
+                        && l->size == text(q, 4))
+                        ++marked;
+                }
+            }
             if (marked != d.lines.size())
                 throw RuleError(Msg::LinesTakenMeanwhile, {}, QString::number(d.lines.size() - marked));
 

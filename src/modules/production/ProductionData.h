@@ -14,10 +14,6 @@ namespace modista::production {
 
 inline const QString kProductionOrderForm = QStringLiteral("Sale005");
 
-// MOTP_COMx: the customer-order lines gathered for the order being
-// prepared, a table of this session's own.
-WorkTableDef gatheredLinesTable();
-
 PivotSettings readSettings(Database &db);
 SizeOrder readSizeOrder(Database &db);
 
@@ -44,17 +40,19 @@ struct ProductionDraft {
     OrderHeader head;
     PivotSettings settings;
     QStringList styles;          // chosen, in order
-    QList<GatheredLine> lines;   // what choosing them gathered
+    // what choosing them gathered: the session's MOTP_COMx, kept here so
+    // that no other workstation sees it
+    QList<GatheredLine> lines;
     CrossTable table;
     SpecSheet sheet;
     bool scheduled = false;
 };
 
-// Empties this session's gathered lines and starts a new draft with today's
+// Starts a new draft with today's
 // date, the user and the settings as they are now.
 ProductionDraft startDraft(Database &db, const QString &userName, const QDate &workDate);
 // Gathers the open lines of `style` (in no production order yet) into the
-// draft and MOTP_COMx; false when the style was chosen already (whole codes).
+// draft; false when the style was chosen already (whole codes).
 bool chooseStyle(Database &db, ProductionDraft &d, const QString &style);
 // The cross table, the marks, the customers' transport and the measurement
 // sheet from what was gathered. RuleError when there is nothing to schedule

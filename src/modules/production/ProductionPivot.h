@@ -22,6 +22,7 @@ struct GatheredLine {
     int qty = 0;
     QString mai, logo;
     int pai = 0;
+    qint64 row = 0;   // NeedDan2.SYSNO: the row as it was gathered
 };
 
 // What the company settings say about the layout.

@@ -40,7 +40,6 @@ ModuleDef productionOrderSchema()
         QStringLiteral("CREATE VIEW vMOWei AS SELECT w.SNO, w.ID, w.Name, m.WeiList, m.SDate FROM MoWei w "
                        "JOIN MOMst m ON m.SNO = w.SNO"),
     });
-    m.sessionTables << gatheredLinesTable();
 
     using namespace kit;
     Forms forms(m, QStringLiteral("排单送货"));

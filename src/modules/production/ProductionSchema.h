@@ -4,7 +4,7 @@
 namespace modista::production {
 
 // Production orders: header, colour-and-size detail, measurement sheet, the
-// waiting list, the session's gathered lines, the form and its printouts.
+// waiting list, the form and its printouts.
 ModuleDef productionOrderSchema();
 
 } // namespace modista::production
