@@ -244,31 +244,38 @@ QString saveDraft(Database &db, ProductionDraft &d, const SaveContext &ctx)
                 throw RuleError(*n.message);
             sno = n.number;
 
-            // the gathered lines mark themselves by their row; what comes
-            // back must be what was gathered, else a line was taken, changed,
-            // removed or saved again since and the whole save is refused
-            constexpr int kChunk = 1000; // bound values stay far below either engine's limit
+            // every open line of the chosen styles takes the number in one
+            // statement; what comes back must hold each gathered line as it
+            // was gathered, else one was taken, changed, removed or saved
+            // again since and the whole save is refused. A line entered after
+            // gathering gives its number back at once.
             QHash<qint64, const GatheredLine *> gathered;
             for (const GatheredLine &l : d.lines)
                 gathered.insert(l.row, &l);
-            const QList<qint64> rows = gathered.keys();
+            QVariantList params{sno};
+            for (const QString &st : d.styles)
+                params << st;
+            QSqlQuery q = db.exec(QStringLiteral("update NeedDan2 set MONO = ? where ID in (%1) and (MONO is null or MONO = '') "
+                                                 "returning SYSNO, ID, Qty, Color, GuiGe")
+                                      .arg(QStringList(d.styles.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                                  params);
             int marked = 0;
-            for (qsizetype from = 0; from < rows.size(); from += kChunk) {
-                const QList<qint64> part = rows.mid(from, kChunk);
-                QVariantList params{sno};
-                for (qint64 r : part)
-                    params << r;
-                QSqlQuery q = db.exec(QStringLiteral("update NeedDan2 set MONO = ? where SYSNO in (%1) "
-                                                     "and (MONO is null or MONO = '') "
-                                                     "returning SYSNO, ID, Qty, Color, GuiGe")
-                                          .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                                      params);
-                while (q.next()) {
-                    const GatheredLine *l = gathered.value(q.value(0).toLongLong());
-                    if (l && l->style == text(q, 1) && l->qty == q.value(2).toInt() && l->colour == text(q, 3)
-                        && l->size == text(q, 4))
-                        ++marked;
-                }
+            QVariantList later;
+            while (q.next()) {
+                const GatheredLine *l = gathered.value(q.value(0).toLongLong());
+                if (!l)
+                    later << q.value(0);
+                else if (l->style == text(q, 1) && l->qty == q.value(2).toInt() && l->colour == text(q, 3)
+                         && l->size == text(q, 4))
+                    ++marked;
+            }
+            q.finish();
+            constexpr int kChunk = 1000; // bound values stay far below either engine's limit
+            for (qsizetype from = 0; from < later.size(); from += kChunk) {
+                const QVariantList part = later.mid(from, kChunk);
+                db.exec(QStringLiteral("update NeedDan2 set MONO = NULL where SYSNO in (%1)")
+                            .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                        part);
             }
             if (marked != d.lines.size())
                 throw RuleError(Msg::LinesTakenMeanwhile, {}, QString::number(d.lines.size() - marked));
