@@ -278,6 +278,14 @@ TEST_P(ProductionOrderTest, TheFormSchedulesTwoStylesSavesAndPrints)
     EXPECT_EQ(f->MOBOM->rowCount(), 3); // A1's two positions and A10's one
     EXPECT_EQ(f->MOBOM->headerData(2, Qt::Horizontal).toString(), "S");
 
+    // a save that fails midway shows message 24, writes nothing and keeps the order for a retry
+    db().exec("alter table MoWei rename to MoWeiAway");
+    f->act.FileSave->trigger();
+    EXPECT_EQ(prompts.lastText(), messageText(Msg::Failed));
+    EXPECT_TRUE(f->editing());
+    EXPECT_EQ(count("select count(*) from MOMst") + count("select count(*) from NeedDan2 where MONO is not null"), 0);
+    db().exec("alter table MoWeiAway rename to MoWei");
+
     // a bad delivery date is refused and keeps the order
     f->edLimitDate->setText("2026-13-01");
     f->act.FileSave->trigger();
@@ -325,6 +333,15 @@ TEST_P(ProductionOrderTest, TheFormSchedulesTwoStylesSavesAndPrints)
     EXPECT_EQ(f->edSNO->text(), sno);
     EXPECT_EQ(f->Detail->rowCount(), 2);
     EXPECT_EQ(f->edForshort->text(), "宏达加工厂");
+}
+
+TEST_P(ProductionOrderTest, TheWaitingListHasEveryWaitingStyle)
+{
+    for (int i = 0; i < 130; ++i)
+        line("D9", "K1", QStringLiteral("W%1").arg(i, 3, 10, QChar('0')), "红", "S", 1);
+    auto f = open<TMOForm>();
+    f->WaitingList->fetchAll();
+    EXPECT_EQ(f->WaitingList->rowCount(), 130);
 }
 
 TEST_P(ProductionOrderTest, WithoutTheRightNewAndSaveShowMessageZero)
