@@ -352,10 +352,10 @@ bool TMOForm::save()
         const QString limit = edLimitDate->text().trimmed();
         if (!limit.isEmpty() && !QDate::fromString(limit, Qt::ISODate).isValid())
             throw RuleError(Msg::BadDate, QStringLiteral("LimitDate"), QStringLiteral("交货期"));
-        const QString kno = edKNO->text().trimmed();
-        if (!kno.isEmpty() && factoryName(db(), kno).isEmpty()
-            && db().scalar(QStringLiteral("select count(*) from GongYingShang where ID = ?"), {kno}).toInt() == 0)
-            throw RuleError(Msg::UnknownCode, QStringLiteral("KNO"), QStringLiteral("加工厂“%1”").arg(kno));
+        const QString typed = edKNO->text().trimmed();
+        const QString kno = factoryCode(db(), typed);
+        if (!typed.isEmpty() && kno.isEmpty())
+            throw RuleError(Msg::UnknownCode, QStringLiteral("KNO"), QStringLiteral("加工厂“%1”").arg(typed));
         m_draft.head.limitDate = limit;
         m_draft.head.kno = kno;
         m_draft.head.beiZhu = edBeiZhu->text();

@@ -399,7 +399,18 @@ QString factoryName(Database &db, const QString &code)
 {
     if (code.trimmed().isEmpty())
         return {};
-    return db.scalar(QStringLiteral("select ForShort from GongYingShang where ID = ?"), {code.trimmed()}).toString().trimmed();
+    return db.scalar(QStringLiteral("select ForShort from GongYingShang where lower(ID) = lower(?)"), {code.trimmed()})
+        .toString()
+        .trimmed();
+}
+
+QString factoryCode(Database &db, const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        return {};
+    return db.scalar(QStringLiteral("select ID from GongYingShang where lower(ID) = lower(?)"), {typed.trimmed()})
+        .toString()
+        .trimmed();
 }
 
 bool useTemplate(Database &db, const QString &name)

@@ -79,6 +79,8 @@ QStringList orderNumbers(Database &db);
 QString styleNotes(Database &db, const QString &style);
 // The outside factory's short name; empty when there is none.
 QString factoryName(Database &db, const QString &code);
+// The factory's code as stored for a typed one (case ignored); empty when none has it.
+QString factoryCode(Database &db, const QString &typed);
 
 // Marks `name` as Sale005's template in use; false when there is no such template.
 bool useTemplate(Database &db, const QString &name);

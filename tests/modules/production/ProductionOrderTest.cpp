@@ -292,7 +292,10 @@ TEST_P(ProductionOrderTest, TheFormSchedulesTwoStylesSavesAndPrints)
     EXPECT_TRUE(f->editing());
     EXPECT_EQ(count("select count(*) from MOMst"), 0);
     f->edLimitDate->setText("2026-04-30");
-    f->edKNO->setText("F1");
+    f->edKNO->setText("F9");
+    f->act.FileSave->trigger();
+    EXPECT_TRUE(f->editing()); // no such factory
+    f->edKNO->setText("f1");
     f->act.FileSave->trigger();
     ASSERT_FALSE(f->editing());
     EXPECT_EQ(count("select count(*) from MOMst where ID = 'A1,A10' and KNO = 'F1' and LimitDate = '2026-04-30'"), 1);
