@@ -20,6 +20,7 @@
 #include "catalogue/CatalogueData.h"
 #include "catalogue/CatalogueDemo.h"
 #include "catalogue/FrmPhotoFind.h"
+#include "production/ProductionData.h"
 #include "warehouse/StockPosting.h"
 #include "warehouse/WarehouseData.h"
 
@@ -649,6 +650,125 @@ void Bench::exportMillion(QList<Row> &rows)
     rows << r;
 }
 
+// A production order from 500 waiting lines (25 customers, 4 colours, 5
+// sizes of one style, 8 measured positions): gathering, the cross table, the
+// measurement sheet and the save with its marks, against plain SQL reading
+// the same lines and writing the same header, detail, sheet and marks.
+void productionOrders(TMyPubClass &pub, int runs, QList<Row> &rows)
+{
+    using namespace production;
+    Database &db = pub.BaseDB();
+    const QString style = QStringLiteral("MOBENCH");
+    const QStringList sizes{"S", "M", "L", "XL", "XXL"};
+    const QStringList colours{QStringLiteral("黑色"), QStringLiteral("白色"), QStringLiteral("藏青"), QStringLiteral("卡其")};
+    runTransaction(db, [&] {
+        db.exec(QStringLiteral("delete from NeedDan2 where ID = ?"), {style});
+        db.exec(QStringLiteral("delete from NeedDan1 where SNO like 'MOB%'"));
+        db.exec(QStringLiteral("delete from ChanPinBOM2 where ID = ?"), {style});
+        db.exec(QStringLiteral("delete from ChanPin where ID = ?"), {style});
+        db.exec(QStringLiteral("insert into ChanPin (ID, WeiList) values (?, ?)"), {style, sizes.join('/')});
+        for (int p = 1; p <= 8; ++p)
+            db.exec(QStringLiteral("insert into ChanPinBOM2 (ID, LineID, Name, S1, S2, S3, S4, S5) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {style, p, QStringLiteral("部位%1").arg(p), 50 + p, 52 + p, 54 + p, 56 + p, 58 + p});
+        for (int i = 0; i < sizes.size(); ++i)
+            if (db.scalar(QStringLiteral("select count(*) from SizeS where Name = ?"), {sizes[i]}).toInt() == 0)
+                db.exec(QStringLiteral("insert into SizeS (ID, Name) values (?, ?)"), {QStringLiteral("MB%1").arg(i), sizes[i]});
+        QList<QVariantList> lines;
+        for (int c = 0; c < 25; ++c) {
+            const QString kno = QStringLiteral("MB%1").arg(c, 2, 10, QLatin1Char('0'));
+            if (db.scalar(QStringLiteral("select count(*) from KeHu where ID = ?"), {kno}).toInt() == 0)
+                db.exec(QStringLiteral("insert into KeHu (ID, ForShort, Trans, TransType) values (?, ?, ?, ?)"),
+                        {kno, QStringLiteral("客户%1").arg(c), QStringLiteral("德邦物流"), QStringLiteral("汽运")});
+            const QString sno = QStringLiteral("MOB%1").arg(c, 2, 10, QLatin1Char('0'));
+            db.exec(QStringLiteral("insert into NeedDan1 (SNO, SDate, KNO, ForShort) values (?, ?, ?, ?)"),
+                    {sno, DateToText(pub.WorkDate), kno, QStringLiteral("客户%1").arg(c)});
+            int n = 0;
+            for (const QString &colour : colours)
+                for (const QString &size : sizes) {
+                    ++n;
+                    lines << QVariantList{sno, n, n, style, colour, size, 10 + (c * 7 + n) % 90,
+                                          n % 5 ? QString() : QStringLiteral("中性麦头"), 1, QStringLiteral("√")};
+                }
+        }
+        insertRows(db, QStringLiteral("NeedDan2"), {"SNO", "LineID", "RowKey", "ID", "Color", "GuiGe", "Qty", "Mai", "Pai", "Logo"},
+                   lines);
+    });
+    auto reset = [&] {
+        runTransaction(db, [&] {
+            db.exec(QStringLiteral("update NeedDan2 set MONO = NULL where ID = ?"), {style});
+            db.exec(QStringLiteral("delete from MODtl where SNO in (select SNO from MOMst where ID = ?)"), {style});
+            db.exec(QStringLiteral("delete from MoWei where SNO in (select SNO from MOMst where ID = ?)"), {style});
+            db.exec(QStringLiteral("delete from MOMst where ID = ?"), {style});
+        });
+    };
+    reset();
+    ProductionDraft shape = startDraft(db, pub.UserName, pub.WorkDate);
+    chooseStyle(db, shape, style);
+    schedule(db, shape);
+    Row r(QStringLiteral("production order: 500 waiting lines scheduled and saved"));
+    r.modista = timed(runs, reset, [&] {
+        ProductionDraft d = startDraft(db, pub.UserName, pub.WorkDate);
+        chooseStyle(db, d, style);
+        schedule(db, d);
+        saveDraft(db, d, {pub.UserID, pub.UserName, pub.WorkDate});
+    }, {});
+    // the floor: the same read of the lines, the same rows written, one update for the marks
+    QStringList dtlCols{"SNO", "LineID", "KNO", "Forshort", "ID", "LX"};
+    for (int c = 1; c <= kMaxQtyColumns; ++c)
+        dtlCols << QStringLiteral("C%1").arg(c);
+    dtlCols << QStringLiteral("SumQty") << QStringLiteral("Mai") << QStringLiteral("Logo") << QStringLiteral("Pai")
+            << QStringLiteral("TranForShort") << QStringLiteral("TranType");
+    QStringList weiCols{"SNO", "ID", "Name"};
+    for (int k = 1; k <= kMaxSpecSizes; ++k)
+        weiCols << QStringLiteral("S%1").arg(k);
+    weiCols << QStringLiteral("LineID");
+    int round = 0;
+    r.floor = timed(runs, reset, [&] {
+        const QString sno = QStringLiteral("ZZ-MO-%1").arg(++round);
+        runTransaction(db, [&] {
+            QSqlQuery q = db.exec(QStringLiteral("select h.KNO, h.ForShort, d.ID, d.Color, d.GuiGe, d.Qty, d.SNO, d.RowKey, "
+                                                 "d.Mai, d.Logo, d.Pai from NeedDan2 d join NeedDan1 h on h.SNO = d.SNO "
+                                                 "where d.ID = ? and (d.MONO is null or d.MONO = '') order by h.KNO, d.SNO, d.LineID"),
+                                  {style});
+            int read = 0;
+            while (q.next())
+                ++read;
+            db.exec(QStringLiteral("update NeedDan2 set MONO = ? where ID = ? and (MONO is null or MONO = '')"), {sno, style});
+            db.exec(QStringLiteral("insert into MOMst (SNO, SDate, Writer, State, ShenHe, ID, SumQty, sTitle, sField, WeiList) "
+                                   "values (?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"),
+                    {sno, shape.head.sdate, shape.head.writer, shape.head.state, style, shape.head.sumQty,
+                     shape.head.sTitle, shape.head.sField, shape.head.weiList});
+            QList<QVariantList> dtl;
+            int line = 0;
+            for (const DetailRow &d : shape.table.rows) {
+                QVariantList v{sno, ++line, d.kno, d.forshort, d.style, d.lx};
+                for (int c = 0; c < kMaxQtyColumns; ++c)
+                    v << (d.qty.value(c) ? QVariant(d.qty.value(c)) : QVariant());
+                v << d.sum << d.mai << d.logo << d.pai << d.tranForShort << d.tranType;
+                dtl << v;
+            }
+            insertRows(db, QStringLiteral("MODtl"), dtlCols, dtl);
+            QList<QVariantList> wei;
+            line = 0;
+            for (const SpecRow &w : shape.sheet.rows) {
+                QVariantList v{sno, w.style, w.name};
+                for (const QVariant &x : w.values)
+                    v << x;
+                v << ++line;
+                wei << v;
+            }
+            insertRows(db, QStringLiteral("MoWei"), weiCols, wei);
+            Q_UNUSED(read)
+        });
+    }, {});
+    r.note = QStringLiteral("%1 detail rows, %2 sheet rows; goal ≤ 1.5×").arg(shape.table.rows.size()).arg(shape.sheet.rows.size());
+    reset();
+    db.exec(QStringLiteral("delete from MOMst where SNO like 'ZZ-MO-%'"));
+    db.exec(QStringLiteral("delete from MODtl where SNO like 'ZZ-MO-%'"));
+    db.exec(QStringLiteral("delete from MoWei where SNO like 'ZZ-MO-%'"));
+    rows << r;
+}
+
 QList<Row> Bench::run()
 {
     m_date = m_plan.openMonth().addDays(27);
@@ -669,6 +789,8 @@ QList<Row> Bench::run()
         lists(rows);
     if (m_only.isEmpty() || m_only == QLatin1String("pictures"))
         pictures(rows);
+    if (m_only.isEmpty() || m_only == QLatin1String("mo"))
+        productionOrders(m_pub, m_runs, rows);
     // long, and its peak memory would hide the others': asked for alone
     if (m_only == QLatin1String("export"))
         exportMillion(rows);
@@ -772,7 +894,7 @@ int main(int argc, char **argv)
     QCommandLineOption dirOpt(QStringLiteral("dir"), QStringLiteral("where the generated factories are kept"),
                               QStringLiteral("DIR"), QDir::tempPath() + QStringLiteral("/modista-bench"));
     QCommandLineOption regenOpt(QStringLiteral("regenerate"), QStringLiteral("make the factory again even when one is kept"));
-    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing, lists, pictures or export"), QStringLiteral("GROUP"));
+    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing, lists, pictures, mo or export"), QStringLiteral("GROUP"));
     parser.addOptions({onlyOpt, driverOpt, scaleOpt, growthOpt, scalesOpt, runsOpt, pgOpt, dirOpt, regenOpt});
     parser.process(app);
 

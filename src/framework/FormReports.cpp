@@ -15,6 +15,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTableView>
+#include <memory>
+#include <vector>
 
 namespace modista {
 
@@ -182,6 +184,35 @@ QByteArray plainListJson(const QVector<PlainListColumn> &columns, const PlainLis
     return templateToJson(makePlainListTemplate(columns, options));
 }
 
+void attachReportSource(QAbstractItemModel *main, const QString &sourceName, QAbstractItemModel *model)
+{
+    main->setProperty(sourceName.toUtf8().constData(), QVariant::fromValue<QObject *>(model));
+}
+
+namespace {
+
+// The main model and what rides on it, as the renderer's named sources.
+struct FormSources {
+    explicit FormSources(QAbstractItemModel *data) : main(data)
+    {
+        if (!data)
+            return;
+        sources.insert(kMasterSource, &main);
+        for (const QString &name : {kSource2, kSource3}) {
+            auto *m = qobject_cast<QAbstractItemModel *>(data->property(name.toUtf8().constData()).value<QObject *>());
+            if (!m)
+                continue;
+            extra.push_back(std::make_unique<ItemModelDataSource>(m));
+            sources.insert(name, extra.back().get());
+        }
+    }
+    ItemModelDataSource main;
+    std::vector<std::unique_ptr<ItemModelDataSource>> extra;
+    DataSources sources;
+};
+
+} // namespace
+
 FormReport loadFormReport(Database &db, const QString &formId, QAbstractItemModel *data, bool showPrices)
 {
     FormReport r;
@@ -204,11 +235,8 @@ ReportDocument renderFormReport(Database &db, const QString &formId, QAbstractIt
 {
     FormReport r = loadFormReport(db, formId, data, showPrices);
     r.tpl.setVariables(names, values);
-    ItemModelDataSource source(data);
-    DataSources sources;
-    if (data)
-        sources.insert(kMasterSource, &source);
-    return renderReport(r.tpl, sources);
+    const FormSources sources(data);
+    return renderReport(r.tpl, sources.sources);
 }
 
 QPrinter &sharedPrinter()
@@ -246,10 +274,8 @@ void PrintDesk::preview(const QString &formId, QAbstractItemModel *data, const Q
     if (!r.problem.isEmpty())
         formReportUi().warning(m_window, QStringLiteral("温馨提示"), r.problem);
     r.tpl.setVariables(names, values);
-    ItemModelDataSource source(data);
-    DataSources sources;
-    if (data)
-        sources.insert(kMasterSource, &source);
+    const FormSources form(data);
+    const DataSources &sources = form.sources;
     ReportPreviewDialog dlg(m_window, &formReportUi());
     if (!r.tpl.title.isEmpty())
         dlg.setWindowTitle(dlg.windowTitle() + QStringLiteral(" - ") + r.tpl.title);
@@ -279,7 +305,7 @@ void PrintDesk::design(const QString &formId, QAbstractItemModel *data, int mode
     }
     if (!r.problem.isEmpty())
         formReportUi().warning(m_window, QStringLiteral("温馨提示"), r.problem);
-    ItemModelDataSource source(data);
+    const FormSources form(data);
     ReportDesignerDialog dlg(m_window, &formReportUi());
     dlg.setObjectName(QStringLiteral("frDesigner"));
     QString title = dlg.windowTitle() + QStringLiteral(" - ") + formId;
@@ -290,7 +316,7 @@ void PrintDesk::design(const QString &formId, QAbstractItemModel *data, int mode
     dlg.setWindowTitle(title);
     dlg.designer()->setTemplate(r.tpl);
     if (data)
-        dlg.designer()->setDataSources({{kMasterSource, &source}});
+        dlg.designer()->setDataSources(form.sources);
     QObject::connect(dlg.designer(), &ReportDesigner::saveRequested, &dlg, [&](const ReportTemplate &tpl) {
         if (saver->save(templateToJson(tpl)))
             dlg.designer()->markSaved();

@@ -53,6 +53,10 @@ struct FormReport {
     QString problem;                       // why a stored default was not used
 };
 
+// Further sources of a printout (report::kSource2, kSource3) travel on the
+// form's main model, so every way a form prints or designs binds them too.
+void attachReportSource(QAbstractItemModel *main, const QString &sourceName, QAbstractItemModel *model);
+
 // The form's default template, or the plain list of its grid's visible
 // columns when it has none or the stored one cannot be read.
 FormReport loadFormReport(Database &db, const QString &formId, QAbstractItemModel *data, bool showPrices);

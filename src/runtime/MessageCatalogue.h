@@ -86,6 +86,10 @@ enum class Msg : int {
     PictureNotStored = 124,
     ConfirmNoAutoPrint = 101,
     PrintedSaveFirst = 102,
+    // production orders
+    NothingToSchedule = 125,
+    TooManyQtyColumns = 126,
+    LinesTakenMeanwhile = 127,
     // purchasing
     NoFabricLine = 130,
     PurchaseBatchStale = 131,

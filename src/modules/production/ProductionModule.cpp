@@ -1,6 +1,8 @@
 #include "production/ProductionModule.h"
 #include "production/FrmAutoMOPrint.h"
+#include "production/FrmMO.h"
 #include "production/FrmPO.h"
+#include "production/ProductionSchema.h"
 #include "production/PurchasingSchema.h"
 #include "ModuleHost.h"
 
@@ -8,11 +10,12 @@ namespace modista::production {
 
 QList<ModuleDef> modules()
 {
-    return {purchasing()};
+    return {productionOrderSchema(), purchasing()};
 }
 
 void registerForms(FormRegistry &registry)
 {
+    registry.add<TMOForm>(QStringLiteral("Sale005"));
     registry.add<TautoMOPrintForm>(QStringLiteral("Sale006"));
     registry.add<TPOForm>(QStringLiteral("Sale008"));
 }
