@@ -86,6 +86,10 @@ enum class Msg : int {
     PictureNotStored = 124,
     ConfirmNoAutoPrint = 101,
     PrintedSaveFirst = 102,
+    // finance
+    OverOwed = 145,
+    DateMissing = 146,
+    StatementsWritten = 147,
 };
 
 struct CatalogueMessage {
