@@ -12,6 +12,12 @@
 #include "SelectForms.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QStackedBarSeries>
+#include <QBarSet>
+#include <QValueAxis>
 #include <QComboBox>
 #include <QDataWidgetMapper>
 #include <QDateEdit>
@@ -1085,7 +1091,14 @@ TAccAgeingForm::TAccAgeingForm(ModuleHost &host, QWidget *parent) : TBaseForm(ho
     body()->addLayout(form);
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("DataGrid"));
+    Grid->setAccessibleName(QStringLiteral("帐龄"));
     body()->addWidget(Grid, 1);
+    auto *view = new QChartView(this);
+    view->setObjectName(QStringLiteral("Chart"));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(260);
+    Chart = view;
+    body()->addWidget(view, 1);
     connect(Kind, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     connect(AsOf, &QDateEdit::dateChanged, this, [this] { refresh(); });
 }
@@ -1131,6 +1144,39 @@ void TAccAgeingForm::refresh()
     Grid->setModel(model);
     delete old;
     Grid->horizontalHeader()->setStretchLastSection(true);
+
+    // one stacked bar per party, the buckets from young to old
+    auto *series = new QStackedBarSeries;
+    const QStringList buckets{QStringLiteral("未到期"), QStringLiteral("1-30天"), QStringLiteral("31-60天"),
+                              QStringLiteral("61-90天"), QStringLiteral("90天以上")};
+    QList<QBarSet *> sets;
+    for (const QString &b : buckets) {
+        sets << new QBarSet(b);
+        series->append(sets.last());
+    }
+    QStringList names;
+    for (const AgeingRow &r : std::as_const(rows)) {
+        names << (r.name.isEmpty() ? r.code : r.name);
+        const Money parts[] = {r.notDue, r.d1_30, r.d31_60, r.d61_90, r.over90};
+        for (int i = 0; i < 5; ++i)
+            *sets[i] << parts[i].toDouble(); // drawn only, never summed
+    }
+    auto *chart = new QChart;
+    chart->addSeries(series);
+    chart->setTitle(party == Party::Customer ? QStringLiteral("应收帐龄") : QStringLiteral("应付帐龄"));
+    auto *x = new QBarCategoryAxis;
+    x->append(names);
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    auto *y = new QValueAxis;
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    auto *view = static_cast<QChartView *>(Chart);
+    QChart *oldChart = view->chart();
+    view->setChart(chart);
+    delete oldChart;
 }
 
 // ---- registration ----

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace modista;
@@ -380,6 +382,22 @@ TEST_P(FinanceTest, ClosingAndReopeningInvoices)
         list7->closeInvoice(true);
     }
     EXPECT_EQ(db().scalar("select SNO from AccSP where FinishYN = 1").toString(), "F2") << "nothing owed on F2";
+}
+
+// One PDF per customer with a balance, into the chosen folder.
+TEST_P(FinanceTest, StatementsOfEveryCustomerWithABalanceAsOnePdfEach)
+{
+    finance::openingClosing(db(), pub->procedures(), pub->UserID, "Acc028", QDate(2024, 4, 30));
+    invoice("F1", "2024-05-02", "K1", "100");
+    invoice("F2", "2024-05-02", "K2", "10");
+    receipt("S2", "2024-05-03", "K2", "10", "0");
+    auto *f = qobject_cast<TAcc_WLForm *>(host->makeModuleForm("Acc032"));
+    ASSERT_TRUE(f);
+    QTemporaryDir dir;
+    EXPECT_EQ(f->writeAllStatements(dir.path()), 1) << "K2 owes nothing";
+    QFile pdf(dir.filePath("K1.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
 }
 
 MODISTA_ON_EACH_BACKEND(FinanceTest);
