@@ -895,7 +895,7 @@ void TAccQryForm::InitForm()
 {
     TBaseQryForm::InitForm();
     if (m_formId == QLatin1String("Acc030") || m_formId == QLatin1String("Acc033"))
-        RunQuery();
+        BuildWhere();
 }
 
 void TAccQryForm::BuildWhere()
@@ -1001,20 +1001,26 @@ void TAcc_WLForm::InitForm()
     DTP2->setDate(QDate(wd.year(), wd.month(), wd.daysInMonth()));
 }
 
+void TAcc_WLForm::BuildWhere()
+{
+    SqlWhere.clear();
+    SqlWhereParams.clear();
+    SumWhere.clear();
+    SumWhereParams.clear();
+    RunQuery();
+}
+
 void TAcc_WLForm::RunQuery()
 {
     lastRun = StatementRun::NotRun;
-    // the work table is this session's own: the filter boxes are the procedure's, not the list's
+    // the work table is this session's own
     if (!guarded([&] { lastRun = produceStatement(db(), pub().procedures(), m_party, KNO->text(), DTP1->date(), DTP2->date()); }))
         return;
     if (lastRun == StatementRun::NotRun)
         return;
     setReportVar(2, QStringLiteral("Dt1"), DateToText(DTP1->date()));
     setReportVar(3, QStringLiteral("Dt2"), DateToText(DTP2->date()));
-    const QString code = KNO->text();
-    KNO->clear();
     TBaseQryForm::RunQuery();
-    KNO->setText(code);
 }
 
 int TAcc_WLForm::writeAllStatements(const QString &folder)
@@ -1099,6 +1105,7 @@ TAccAgeingForm::TAccAgeingForm(ModuleHost &host, QWidget *parent) : TBaseForm(ho
     view->setMinimumHeight(260);
     Chart = view;
     body()->addWidget(view, 1);
+    resize(1100, 760);
     connect(Kind, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     connect(AsOf, &QDateEdit::dateChanged, this, [this] { refresh(); });
 }

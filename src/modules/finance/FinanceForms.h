@@ -167,6 +167,8 @@ class TAcc_WLForm : public TBaseQryForm {
 public:
     TAcc_WLForm(ModuleHost &host, finance::Party party, QWidget *parent = nullptr);
     void InitForm() override;
+    // The filter boxes are the procedure's, not the list's: no where part.
+    void BuildWhere() override;
     void RunQuery() override;
     // Every customer (supplier) with a balance, one PDF each into `folder`;
     // the number written.

@@ -94,6 +94,8 @@ void pAcc009Dtl(Database &db, const ProcArgs &a)
 
 // Customer (supplier) movements of [dt1, dt2] summed onto the previous
 // period's balances; accounts likewise with receipts, payments and transfers.
+// The movements are read from the tables the statement views are made of,
+// line by line, so the planner filters by date before it adds up.
 void closeBalances(Database &db, const QString &sno, const QString &prev, const QString &dt1, const QString &dt2,
                    bool opening, const QString &after)
 {
@@ -107,18 +109,20 @@ void closeBalances(Database &db, const QString &sno, const QString &prev, const 
                                  : QStringLiteral("SELECT KNO, fm_Prior AS a, 0 AS b, 0 AS c, 0 AS d FROM %1 WHERE SNO = ?");
     const QVariantList bp = opening ? QVariantList{} : QVariantList{prev};
     db.exec(QStringLiteral("INSERT INTO Acc_JZYS (SNO, KNO, fm_Prior) SELECT ?, KNO, ROUND(SUM(a) + SUM(b) - SUM(c) - SUM(d), 4) "
-                           "FROM (%1 UNION ALL SELECT CusID, 0, MoneySP, MoneyIncome, Rebate FROM vAcc_CusWL WHERE %2) x "
+                           "FROM (%1 UNION ALL SELECT KNO, 0, COALESCE(FMoney, 0), 0, 0 FROM AccSP WHERE %2 "
+                           "UNION ALL SELECT CusID, 0, 0, COALESCE(FMoney, 0), COALESCE(Rebate, 0) FROM AccIncome WHERE %2) x "
                            "WHERE KNO IS NOT NULL GROUP BY KNO")
                 .arg(base.arg(opening ? QStringLiteral("KeHu") : QStringLiteral("Acc_JZYS")), range),
-            QVariantList{sno} + bp + rp);
+            QVariantList{sno} + bp + rp + rp);
     db.exec(QStringLiteral("INSERT INTO Acc_JZYF (SNO, KNO, fm_Prior) SELECT ?, KNO, "
                            "ROUND(SUM(a) + SUM(b) - SUM(c) - SUM(d) - SUM(e), 4) FROM (%1 UNION ALL "
-                           "SELECT SupID, 0, MoneySP, MoneyBack, MoneyPay, Rebate FROM vAcc_SupWL WHERE %2) x "
+                           "SELECT h.SupID, 0, COALESCE(d.fMoney, 0), 0, 0, 0 FROM StockMateIn h JOIN StockMateInDtl d ON d.SNO = h.SNO "
+                           "WHERE %2 UNION ALL SELECT SupID, 0, 0, 0, COALESCE(FMoney, 0), COALESCE(Rebate, 0) FROM AccPay WHERE %2) x "
                            "WHERE KNO IS NOT NULL GROUP BY KNO")
                 .arg(QString(base).replace(QLatin1String("0 AS d"), QLatin1String("0 AS d, 0 AS e"))
                          .arg(opening ? QStringLiteral("GongYingShang") : QStringLiteral("Acc_JZYF")),
                      range),
-            QVariantList{sno} + bp + rp);
+            QVariantList{sno} + bp + rp + rp);
     const QString accBase = opening ? QStringLiteral("SELECT BankName, COALESCE(YuE, 0) AS a, 0 AS i, 0 AS o FROM Account")
                                     : QStringLiteral("SELECT BankName, fm_Prior AS a, 0 AS i, 0 AS o FROM Acc_JZAcc WHERE SNO = ?");
     db.exec(QStringLiteral("INSERT INTO Acc_JZAcc (SNO, BankName, fm_Begin, fm_In, fm_Out, fm_Prior) "

@@ -308,7 +308,7 @@ TEST_P(FinanceTest, TheStatementFormShowsTheRunningBalance)
     f->RunQuery();
     EXPECT_EQ(prompts.lastText(), "客户不能为空。");
     f->KNO->setText("K1");
-    f->RunQuery();
+    f->act.FileFind->trigger();
     EXPECT_EQ(f->lastRun, StatementRun::Direct);
     QStringList shown;
     const int col = f->DataGrid->model()->columnCount() - 1;
