@@ -2,6 +2,7 @@
 #include "DocumentDriver.h"
 #include "MessageCatalogue.h"
 #include "Prompter.h"
+#include "PickList.h"
 #include "finance/FinanceForms.h"
 
 #include <QAction>
@@ -382,6 +383,39 @@ TEST_P(FinanceTest, ClosingAndReopeningInvoices)
         list7->closeInvoice(true);
     }
     EXPECT_EQ(db().scalar("select SNO from AccSP where FinishYN = 1").toString(), "F2") << "nothing owed on F2";
+}
+
+// "引入" without a settlement unit says so; with one, the unit's open
+// invoices are listed and each pick fills the empty line or appends one,
+// bringing what the invoice still owes as the amount received.
+TEST_P(FinanceTest, ImportingInvoicesFillsTheEmptyLineThenAppends)
+{
+    invoice("F1", "2024-05-02", "K1", "100.10");
+    invoice("F2", "2024-05-03", "K1", "200");
+    invoice("F3", "2024-05-03", "K2", "300");
+    db().exec("update AccSP set MoneyReduce = 50 where SNO = 'F2'");
+    auto f = open<TAccIncomeForm>();
+    f->act.FileNew->trigger();
+    f->importInvoices();
+    EXPECT_EQ(prompts.lastText(), "请先选择结算单位。");
+    f->setMasterValue("KNO", "K1");
+    f->setMasterValue("Name", "K1");
+    QStringList listed;
+    host->modalDriver = [&](QWidget &w) {
+        auto *list = qobject_cast<TAccQryForm *>(&w);
+        ASSERT_TRUE(list);
+        for (int r = 0; r < list->DataGrid->model()->rowCount(); ++r) {
+            list->DataGrid->setCurrentIndex(list->DataGrid->model()->index(r, 0));
+            listed << rowField(list->currentRow(), "SNO").toString();
+            list->DataSelExecute();
+        }
+    };
+    f->importInvoices();
+    EXPECT_EQ(listed, QStringList({"F1", "F2"}));
+    ASSERT_EQ(f->DetailQuery->rowCount(), 2);
+    EXPECT_EQ(f->lineValue(0, "SNOSP").toString(), "F1");
+    EXPECT_EQ(Money::fromVariant(f->lineValue(1, "MoneyIn")).toString(2), "150.00");
+    EXPECT_EQ(Money::fromVariant(f->lineValue(1, "MoneyReduce")).toString(2), "50.00");
 }
 
 // One PDF per customer with a balance, into the chosen folder.
