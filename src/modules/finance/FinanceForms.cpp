@@ -280,8 +280,10 @@ void TAccRecordForm::lookUpParty()
         QList<QPair<QString, QString>> found;
         while (q.next())
             found.append({q.value(0).toString(), q.value(1).toString()});
-        if (found.size() != 1)
+        if (found.size() != 1) {
+            focusNextChild();
             return;
+        }
         setFieldValue(m_partyField, found.first().first);
         if (PartyName)
             PartyName->setText(found.first().second);
@@ -306,6 +308,7 @@ TAccSPForm::TAccSPForm(ModuleHost &host, QWidget *parent) : TAccRecordForm(host,
     QLineEdit *acc = addEdit(QStringLiteral("结款单位"), QStringLiteral("AccCom"));
     addEdit(QStringLiteral("制单"), QStringLiteral("Writer"))->setProperty("alwaysReadOnly", true);
     addEdit(QStringLiteral("备注"), QStringLiteral("BeiZhu"));
+    kno->setProperty("enterRuns", true);
     connect(kno, &QLineEdit::returnPressed, this, [this] { lookUpParty(); });
     m_pickers << addPickButton(kno, QStringLiteral("btnCus"), QStringLiteral("选择客户"));
     connect(m_pickers.last(), &QAction::triggered, this, [this] {
@@ -372,6 +375,7 @@ void TAcc_IncomeForm::InitForm()
     QLineEdit *code = edit(m_partyField);
     PartyName = new QLabel(plFields);
     plFields->layout()->addWidget(PartyName);
+    code->setProperty("enterRuns", true);
     connect(code, &QLineEdit::returnPressed, this, [this] { lookUpParty(); });
     m_pickers << addPickButton(code, QStringLiteral("btnCus"), QStringLiteral("选择客户"));
     connect(m_pickers.last(), &QAction::triggered, this, [this] {
@@ -396,6 +400,7 @@ void TAcc_PayForm::InitForm()
     QLineEdit *code = edit(m_partyField);
     PartyName = new QLabel(plFields);
     plFields->layout()->addWidget(PartyName);
+    code->setProperty("enterRuns", true);
     connect(code, &QLineEdit::returnPressed, this, [this] { lookUpParty(); });
     m_pickers << addPickButton(code, QStringLiteral("btnSup"), QStringLiteral("选择供应商"));
     connect(m_pickers.last(), &QAction::triggered, this, [this] {
@@ -418,6 +423,7 @@ TAcc_InOutForm::TAcc_InOutForm(ModuleHost &host, QWidget *parent)
     addEdit(QStringLiteral("经手"), QStringLiteral("JingShou"));
     addEdit(QStringLiteral("制单"), QStringLiteral("Writer"))->setProperty("alwaysReadOnly", true);
     addEdit(QStringLiteral("备注"), QStringLiteral("Summary"));
+    out->setProperty("enterRuns", true);
     connect(out, &QLineEdit::returnPressed, this, [this, out] {
         if (isBrowsing())
             return;
@@ -505,7 +511,10 @@ void TAccIncomeForm::InitForm()
                 setMasterValue(QStringLiteral("Name"), found.first().second);
             }
         });
+        focusNextChild();
     };
+    EdtKNO->setProperty("enterRuns", true);
+    old->setProperty("enterRuns", true);
     connect(EdtKNO, &QLineEdit::returnPressed, this, lookUp);
     connect(old, &QLineEdit::returnPressed, this, lookUp);
     QAction *pick = addPickButton(EdtKNO, QStringLiteral("btnKNO"), QStringLiteral("选择结算单位"));

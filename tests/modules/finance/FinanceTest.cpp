@@ -6,6 +6,9 @@
 #include "finance/FinanceForms.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -110,6 +113,27 @@ TEST_P(FinanceTest, ReceiptsAreNumberedAndFrozenByTheClosingOnEveryWorkstation)
     f->DeleteRecord();
     EXPECT_EQ(count("select count(*) from AccIncome where SNO = ?", {sno}), 1);
     EXPECT_EQ(prompts.texts(), QStringList({"单据已经结转，不能再修改。", "单据已经结转，不能再修改。"}));
+}
+
+// Enter in the customer box: one match by code or short name fills the
+// code; two matches fill nothing.
+TEST_P(FinanceTest, EnterInTheCustomerBoxFillsOnlyASingleMatch)
+{
+    db().exec("insert into KeHu (ID, ForShort) values ('K3', 'K1')");
+    auto f = open<TAcc_IncomeForm>();
+    f->show();
+    f->act.FileNew->trigger();
+    QLineEdit *box = f->edit("CusID");
+    box->setFocus();
+    box->setText("百货");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(f->fieldValue("CusID").toString(), "K2");
+    f->setFieldValue("CusID", QVariant());
+    box->setFocus();
+    QTest::keyClicks(box, "K1");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(f->edit("CusID")->text(), "K1") << "left as typed";
+    EXPECT_EQ(f->PartyName->text(), "百货") << "the earlier match's name stays until one is found";
 }
 
 // A transfer left without its in-amount takes the out-amount.
