@@ -187,7 +187,7 @@ QVariantMap TAccRecordForm::typedValues()
     return v;
 }
 
-ServerTableModel::SaveResult TAccRecordForm::serverChecks(bool isNew, const QString &storedKey)
+ServerTableModel::SaveResult TAccRecordForm::serverChecks(bool isNew, const QString &storedKey, bool removing)
 {
     try {
         requireRight(db(), pub().UserID, FormID, isNew ? &TFormPower::NewYN : &TFormPower::EditYN);
@@ -195,7 +195,9 @@ ServerTableModel::SaveResult TAccRecordForm::serverChecks(bool isNew, const QStr
         if (!storedKey.isEmpty())
             checkNotClosed(db().scalar(QStringLiteral("select SDate from %1 where SNO = ?").arg(MDataSet->table()), {storedKey}),
                            closed);
-        checkNotClosed(fieldValue(QStringLiteral("SDate")), closed);
+        // a deleted record has left the list: the current row is another one
+        if (!removing)
+            checkNotClosed(fieldValue(QStringLiteral("SDate")), closed);
     } catch (const RuleError &e) {
         return refusal(e);
     }
@@ -244,7 +246,7 @@ void TAccRecordForm::DeleteRecord()
         return;
     const QString key = MDataSet->keyOf(row).value(0).toString();
     MDataSet->removePending(row);
-    const ServerTableModel::SaveResult r = MDataSet->submitAll([&] { return serverChecks(false, key); });
+    const ServerTableModel::SaveResult r = MDataSet->submitAll([&] { return serverChecks(false, key, true); });
     if (!r.ok) {
         showRefusal(r);
         MDataSet->select();

@@ -45,7 +45,7 @@ protected:
     QList<QAction *> m_pickers;
 
 private:
-    ServerTableModel::SaveResult serverChecks(bool isNew, const QString &storedKey);
+    ServerTableModel::SaveResult serverChecks(bool isNew, const QString &storedKey, bool removing = false);
     QString m_formId;
 };
 

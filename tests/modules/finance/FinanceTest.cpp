@@ -113,6 +113,17 @@ TEST_P(FinanceTest, ReceiptsAreNumberedAndFrozenByTheClosingOnEveryWorkstation)
     f->DeleteRecord();
     EXPECT_EQ(count("select count(*) from AccIncome where SNO = ?", {sno}), 1);
     EXPECT_EQ(prompts.texts(), QStringList({"单据已经结转，不能再修改。", "单据已经结转，不能再修改。"}));
+
+    // a record after the closing is deleted, whatever its neighbours' dates
+    f->act.FileNew->trigger();
+    f->setFieldValue("CusID", "K2");
+    f->setFieldValue("SDate", "2024-05-11");
+    f->setFieldValue("Rebate", "1");
+    f->combo("BankName")->setCurrentText("现金");
+    ASSERT_TRUE(f->SaveRecord()) << prompts.lastText().toStdString();
+    const QString later = f->fieldValue("SNO").toString();
+    f->DeleteRecord();
+    EXPECT_EQ(count("select count(*) from AccIncome where SNO = ?", {later}), 0) << prompts.lastText().toStdString();
 }
 
 // Enter in the customer box: one match by code or short name fills the
