@@ -21,6 +21,7 @@
 #include "catalogue/CatalogueDemo.h"
 #include "catalogue/FrmPhotoFind.h"
 #include "production/ProductionData.h"
+#include "finance/FinancePosting.h"
 #include "warehouse/StockPosting.h"
 #include "warehouse/WarehouseData.h"
 
@@ -274,6 +275,7 @@ private:
     void lists(QList<Row> &rows);
     void pictures(QList<Row> &rows);
     void exportMillion(QList<Row> &rows);
+    void finance(QList<Row> &rows);
 
     TMyPubClass &m_pub;
     Database &m_db;
@@ -791,10 +793,126 @@ QList<Row> Bench::run()
         pictures(rows);
     if (m_only.isEmpty() || m_only == QLatin1String("mo"))
         productionOrders(m_pub, m_runs, rows);
+    if (m_only == QLatin1String("finance"))
+        finance(rows);
     // long, and its peak memory would hide the others': asked for alone
     if (m_only == QLatin1String("export"))
         exportMillion(rows);
     return rows;
+}
+
+
+// Finance over five years before the open month: 6,000 invoices and 3,000
+// receipts per unit of scale among 100 customers, closed month by month (made
+// once, kept). A customer's statement over the five years and the month's
+// finance closing, against the bare select of the customer's movements with
+// a running sum and the same closing inserts written straight on the tables.
+void Bench::finance(QList<Row> &rows)
+{
+    const int invoices = std::max(600, int(6000 * m_plan.scale)), customers = 100;
+    const QDate start = m_plan.openMonth().addYears(-5);
+    const int days = int(start.daysTo(m_plan.openMonth())) - 1;
+    ProcedureRegistry &procs = m_pub.procedures();
+    if (m_db.scalar(QStringLiteral("select count(*) from AccSP where SNO like 'BF%'")).toInt() != invoices) {
+        QElapsedTimer t;
+        t.start();
+        runTransaction(m_db, [&] {
+            for (const char *q : {"delete from AccSP where SNO like 'BF%'", "delete from AccIncome where SNO like 'BR%'",
+                                  "delete from Acc_JZYS", "delete from Acc_JZYF", "delete from Acc_JZAcc", "delete from Acc_JZSNO",
+                                  "delete from KeHu where ID like 'BK%'"})
+                m_db.exec(QString::fromLatin1(q));
+            QList<QVariantList> cus;
+            for (int c = 1; c <= customers; ++c)
+                cus << QVariantList{QStringLiteral("BK%1").arg(c, 3, 10, QLatin1Char('0')), QStringLiteral("客户%1").arg(c)};
+            insertRows(m_db, QStringLiteral("KeHu"), {"ID", "ForShort"}, cus);
+            if (!m_db.scalar(QStringLiteral("select BankName from Account where BankName = ?"), {QStringLiteral("现金")}).isValid())
+                m_db.exec(QStringLiteral("insert into Account (BankName) values (?)"), {QStringLiteral("现金")});
+            QList<QVariantList> batch;
+            for (int i = 0; i < invoices; ++i) {
+                batch << QVariantList{QStringLiteral("BF%1").arg(i, 6, 10, QLatin1Char('0')), DateToText(start.addDays(qint64(i) * days / invoices)),
+                                      QStringLiteral("BK%1").arg(i % customers + 1, 3, 10, QLatin1Char('0')),
+                                      Money::fromRaw(10000000 + 37 * (i % 9000) * 10000 + 2500).toSql(), QStringLiteral("客户")};
+                if (batch.size() == 500 || i == invoices - 1) {
+                    insertRows(m_db, QStringLiteral("AccSP"), {"SNO", "SDate", "KNO", "FMoney", "AccCom"}, batch);
+                    batch.clear();
+                }
+            }
+            for (int i = 0; i < invoices / 2; ++i) {
+                batch << QVariantList{QStringLiteral("BR%1").arg(i, 6, 10, QLatin1Char('0')),
+                                      DateToText(start.addDays(qint64(i) * days / (invoices / 2))),
+                                      QStringLiteral("BK%1").arg(i % customers + 1, 3, 10, QLatin1Char('0')),
+                                      Money::fromRaw(15000000 + 13 * (i % 5000) * 10000 + 100).toSql(),
+                                      Money::fromRaw(100 * (i % 7)).toSql(), QStringLiteral("现金")};
+                if (batch.size() == 500 || i == invoices / 2 - 1) {
+                    insertRows(m_db, QStringLiteral("AccIncome"), {"SNO", "SDate", "CusID", "FMoney", "Rebate", "BankName"}, batch);
+                    batch.clear();
+                }
+            }
+        });
+        finance::openingClosing(m_db, procs, m_pub.UserID, QStringLiteral("Acc028"), start.addDays(-1));
+        for (QDate m = start; m < m_plan.openMonth(); m = m.addMonths(1))
+            finance::FinanceClosing{QStringLiteral("F") + FactoryPlan::period(m), m.addMonths(1).addDays(-1), m_pub.UserID}.run(
+                m_db, procs, QStringLiteral("Acc028"));
+        out << QStringLiteral("  finance generated in %1 s").arg(ms(t) / 1000, 0, 'f', 1) << Qt::endl;
+    }
+    const QDate end = m_plan.openMonth().addDays(-1);
+    int shown = 0;
+    Row statement{QStringLiteral("customer statement over five years (BK007)")};
+    statement.modista = timed(m_runs, {}, [&] {
+        finance::produceStatement(m_db, procs, finance::Party::Customer, QStringLiteral("BK007"), start, end);
+        shown = int(finance::readStatement(m_db, finance::Party::Customer).size());
+    }, {});
+    statement.floor = timed(m_runs, {}, [&] {
+        QSqlQuery q = m_db.exec(QStringLiteral("select SDate, LeiXing, SNO, MoneySP, MoneyIncome, Rebate, "
+                                               "SUM(MoneySP) OVER w - SUM(MoneyIncome) OVER w - SUM(Rebate) OVER w from vAcc_CusWL "
+                                               "where CusID = ? and SDate >= ? and SDate <= ? "
+                                               "window w as (order by SDate, LeiXing, SNO rows unbounded preceding)"),
+                                {QStringLiteral("BK007"), DateToText(start), DateToText(end)});
+        while (q.next()) {
+        }
+    }, {});
+    statement.note = QStringLiteral("%1 rows").arg(shown);
+    rows << statement;
+
+    // the open month's closing, taken back outside the clock
+    const QDate cut = m_plan.openMonth().addMonths(1).addDays(-1);
+    Row closing{QStringLiteral("finance closing of the open month")};
+    closing.modista = timed(std::max(3, m_runs / 2), {}, [&] {
+        finance::FinanceClosing{QStringLiteral("BENCH"), cut, m_pub.UserID}.run(m_db, procs, QStringLiteral("Acc028"));
+    }, [&] { finance::reverseLastClosing(m_db, m_pub.UserID, QStringLiteral("Acc029")); });
+    const QString prev = QStringLiteral("F") + FactoryPlan::period(m_plan.openMonth().addMonths(-1));
+    const QString d1 = DateToText(m_plan.openMonth()), d2 = DateToText(cut);
+    closing.floor = timed(std::max(3, m_runs / 2), {}, [&] {
+        runTransaction(m_db, [&] {
+            m_db.exec(QStringLiteral("insert into Acc_JZSNO (SNO, Dt1, Dt2) values ('FLOOR', ?, ?)"), {d1, d2});
+            m_db.exec(QStringLiteral("insert into Acc_JZYS (SNO, KNO, fm_Prior) select 'FLOOR', k, round(sum(a), 4) from ("
+                                     "select KNO as k, fm_Prior as a from Acc_JZYS where SNO = ? "
+                                     "union all select KNO, FMoney from AccSP where SDate >= ? and SDate <= ? "
+                                     "union all select CusID, -FMoney - Rebate from AccIncome where SDate >= ? and SDate <= ?) x "
+                                     "where k is not null group by k"),
+                      {prev, d1, d2, d1, d2});
+            m_db.exec(QStringLiteral("insert into Acc_JZYF (SNO, KNO, fm_Prior) select 'FLOOR', k, round(sum(a), 4) from ("
+                                     "select KNO as k, fm_Prior as a from Acc_JZYF where SNO = ? "
+                                     "union all select h.SupID, d.fMoney from StockMateIn h join StockMateInDtl d on d.SNO = h.SNO "
+                                     "where h.SDate >= ? and h.SDate <= ? "
+                                     "union all select SupID, -FMoney - Rebate from AccPay where SDate >= ? and SDate <= ?) x "
+                                     "where k is not null group by k"),
+                      {prev, d1, d2, d1, d2});
+            m_db.exec(QStringLiteral("insert into Acc_JZAcc (SNO, BankName, fm_Prior) select 'FLOOR', b, round(sum(a), 4) from ("
+                                     "select BankName as b, fm_Prior as a from Acc_JZAcc where SNO = ? "
+                                     "union all select BankName, FMoney from AccIncome where SDate >= ? and SDate <= ? "
+                                     "union all select BankName, -FMoney from AccPay where SDate >= ? and SDate <= ? "
+                                     "union all select BankInName, FMoneyIn from AccInOut where SDate >= ? and SDate <= ? "
+                                     "union all select BankOutName, -FMoneyOut from AccInOut where SDate >= ? and SDate <= ?) x "
+                                     "where b is not null group by b"),
+                      {prev, d1, d2, d1, d2, d1, d2, d1, d2});
+        });
+    }, [&] {
+        for (const char *t : {"Acc_JZAcc", "Acc_JZYF", "Acc_JZYS", "Acc_JZSNO"})
+            m_db.exec(QStringLiteral("delete from %1 where SNO = 'FLOOR'").arg(QString::fromLatin1(t)));
+    });
+    closing.note = QStringLiteral("receivables, payables and accounts of one month");
+    rows << closing;
 }
 
 // The picture search over 5,000 styles with pictures: the search and its
@@ -894,7 +1012,7 @@ int main(int argc, char **argv)
     QCommandLineOption dirOpt(QStringLiteral("dir"), QStringLiteral("where the generated factories are kept"),
                               QStringLiteral("DIR"), QDir::tempPath() + QStringLiteral("/modista-bench"));
     QCommandLineOption regenOpt(QStringLiteral("regenerate"), QStringLiteral("make the factory again even when one is kept"));
-    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing, lists, pictures, mo or export"), QStringLiteral("GROUP"));
+    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing, lists, pictures, mo, export or finance"), QStringLiteral("GROUP"));
     parser.addOptions({onlyOpt, driverOpt, scaleOpt, growthOpt, scalesOpt, runsOpt, pgOpt, dirOpt, regenOpt});
     parser.process(app);
 

@@ -10,6 +10,7 @@ PKGS=(
   libsodium-dev libzint-dev libxlsxwriter-dev libcairo2-dev libpango1.0-dev
   sqlite3 libsqlite3-dev postgresql postgresql-client
   fonts-noto-cjk xvfb xauth poppler-utils zbar-tools
+  qt6-charts-dev libqt6opengl6-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -93,6 +93,10 @@ enum class Msg : int {
     // purchasing
     NoFabricLine = 130,
     PurchaseBatchStale = 131,
+    // finance
+    OverOwed = 145,
+    DateMissing = 146,
+    StatementsWritten = 147,
 };
 
 struct CatalogueMessage {

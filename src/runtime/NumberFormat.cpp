@@ -8,6 +8,9 @@ NumberKind numberKindOf(const QString &field)
     const QString f = field.trimmed().toUpper();
     if (f.contains(QLatin1String("MONEY")))
         return NumberKind::Money;
+    // balances and allowances of the finance statements
+    if (f == QLatin1String("YUE") || f == QLatin1String("REBATE"))
+        return NumberKind::Money;
     if (f.startsWith(QLatin1String("PRICE")))
         return NumberKind::Price;
     if (f.startsWith(QLatin1String("QTY")) || f.endsWith(QLatin1String("QTY")))
