@@ -1,4 +1,9 @@
 #include "payroll/PayrollModule.h"
+#include "payroll/FrmJJ_CC.h"
+#include "payroll/FrmJJ_JFQty.h"
+#include "payroll/FrmJJ_ProdGXPrice.h"
+#include "payroll/PayrollSchema.h"
+#include "ModuleHost.h"
 #include "ModuleKit.h"
 
 namespace modista::payroll {
@@ -43,12 +48,14 @@ ModuleDef dictionaries()
 
 QList<ModuleDef> modules()
 {
-    return {dictionaries()};
+    return {dictionaries(), schema()};
 }
 
 void registerForms(FormRegistry &registry)
 {
-    Q_UNUSED(registry) // no forms of its own yet
+    registry.add<TJJ_CCForm>(QStringLiteral("JJ015"));
+    registry.add<TJJ_ProdGXPriceForm>(QStringLiteral("JJ002"));
+    registry.add<TJJ_JFQtyForm>(QStringLiteral("JJ020"));
 }
 
 } // namespace modista::payroll
