@@ -2,6 +2,7 @@
 #include "payroll/FrmJJ_CC.h"
 #include "payroll/FrmJJ_JFQty.h"
 #include "payroll/FrmJJ_ProdGXPrice.h"
+#include "payroll/FrmJJ_Qry.h"
 #include "payroll/PayrollSchema.h"
 #include "ModuleHost.h"
 #include "ModuleKit.h"
@@ -56,6 +57,8 @@ void registerForms(FormRegistry &registry)
     registry.add<TJJ_CCForm>(QStringLiteral("JJ015"));
     registry.add<TJJ_ProdGXPriceForm>(QStringLiteral("JJ002"));
     registry.add<TJJ_JFQtyForm>(QStringLiteral("JJ020"));
+    registry.add<TJJ_EMQtyQryForm>(QStringLiteral("JJ027"));
+    registry.add<TJJ_CCRateForm>(QStringLiteral("JJ034"));
 }
 
 } // namespace modista::payroll

@@ -5,6 +5,11 @@
 #include "ProcedureRegistry.h"
 #include "PublicUnit.h"
 #include "payroll/FrmJJ_JFQty.h"
+#include "payroll/FrmJJ_Qry.h"
+#include "LazyQueryModel.h"
+
+#include <QDateEdit>
+#include <QRadioButton>
 #include "payroll/PieceEntry.h"
 
 #include <QLabel>
@@ -223,6 +228,47 @@ TEST_P(PieceWorkTest, KeyedAndScannedWorkIsBookedAndTheProgressMoves)
     EXPECT_TRUE(db().scalar("select QtyQian from vJJ_CCRate where SNO = ? and ZNO = 1 and GXName = '前片'", {cc}).isNull());
     EXPECT_EQ(count("select count(*) from JJ020MxView where EMName = '张三'"), 4);
     EXPECT_EQ(Money::fromVariant(db().scalar("select sum(fMoney) from JJ020MxView")).toString(2), "31.20");
+}
+
+// "菲仔核数": the radios narrow the typed filters, the totals follow the
+// list, and a row booked beyond its pieces is drawn in red.
+TEST_P(PieceWorkTest, TheProgressListsNarrowTheFiltersAndTotalWhatTheyShow)
+{
+    const QString first = cut();
+    auto f = open<TJJ_CCForm>();
+    const QString second = cutOrder(*f, "C02", {"红"}, {"1"}, {30});
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    db().exec("update JJ_CCMst set SDate = '2026-03-08'");
+    db().exec("insert into JJ_EMQtyMst (SNO, SDate, EMID) values ('JF0', '2026-03-09', 'E1')");
+    // bundle 1 前片 done whole, bundle 4 前片 booked over (as stored before the check)
+    db().exec("insert into JJ_EMQtyDtl (SNO, LineID, ProdID, GXName, Qty, QtyFei, CCSNO, CCNO, ZNO) values "
+              "('JF0', 1, 'A1', '前片', 20, 0, ?, 'C01', 1), ('JF0', 2, 'A1', '前片', 21, 1, ?, 'C01', 4)",
+              {first, first});
+    auto list = open<TJJ_CCRateForm>();
+    list->DTP1->setDate(QDate(2026, 3, 1));
+    list->DTP2->setDate(QDate(2026, 3, 31));
+    auto total = [&](const char *field) {
+        EXPECT_TRUE(list->waitForTotals());
+        auto *e = list->SumPL->findChild<QLineEdit *>(QString("Sum_") + field);
+        return e ? e->text() : QString("<none>");
+    };
+    list->searchFor("CCNO", "C01");
+    EXPECT_EQ(list->MDataSet->rowCount(), 6 * 3);
+    EXPECT_EQ(total("Qty"), "360") << "the totals are those of C01 alone";
+    list->rbOwed->click();
+    EXPECT_EQ(list->MDataSet->rowCount(), 6 * 3 - 2) << "still the cutting number typed";
+    list->rbDone->click();
+    EXPECT_EQ(list->MDataSet->rowCount(), 2);
+    EXPECT_EQ(total("QtyOK"), "41");
+    list->rbOver->click();
+    ASSERT_EQ(list->MDataSet->rowCount(), 1);
+    EXPECT_EQ(total("QtyChao"), "2");
+    const QModelIndex cell = list->MDataSet->index(0, 0);
+    EXPECT_EQ(cellLook(list->DataGrid, cell).palette.color(QPalette::Text), QColor(Qt::red));
+    list->rbAll->click();
+    list->searchFor("CCNO", "");
+    EXPECT_EQ(list->MDataSet->rowCount(), 7 * 3);
 }
 
 MODISTA_ON_EACH_BACKEND(PieceWorkTest);
