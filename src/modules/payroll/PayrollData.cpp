@@ -232,6 +232,16 @@ QList<QPair<QString, QString>> cuttingOrdersOf(Database &db, const QString &ccno
     return out;
 }
 
+bool workerInUse(Database &db, const QString &id)
+{
+    return db.scalar(QStringLiteral("select (select count(*) from JJ_EMQtyMst where upper(EMID) = upper(?)) "
+                                    "+ (select count(*) from JJ_Jiang where upper(EMID) = upper(?)) "
+                                    "+ (select count(*) from JJ_Fa where upper(EMID) = upper(?))"),
+                     {id, id, id})
+               .toInt()
+           > 0;
+}
+
 QString workerName(Database &db, const QString &id)
 {
     return db.scalar(QStringLiteral("select Name from JJ_Employeer where upper(ID) = upper(?)"), {id.trimmed()})

@@ -80,6 +80,9 @@ QList<PriceLine> priceList(Database &db, const QString &style);
 // The cutting orders with cutting number `ccno`, latest first, each with its style.
 QList<QPair<QString, QString>> cuttingOrdersOf(Database &db, const QString &ccno);
 
+// Whether piece work, a reward or a deduction names worker `id`.
+bool workerInUse(Database &db, const QString &id);
+
 // A worker's name; empty when the number is unknown.
 QString workerName(Database &db, const QString &id);
 

@@ -1,5 +1,6 @@
 #include "payroll/PayrollModule.h"
 #include "payroll/FrmJJ_CC.h"
+#include "payroll/FrmJJ_Emplyoeer.h"
 #include "payroll/FrmJJ_JFQty.h"
 #include "payroll/FrmJJ_ProdGXPrice.h"
 #include "payroll/FrmJJ_Qry.h"
@@ -58,6 +59,8 @@ void registerForms(FormRegistry &registry)
     registry.add<TJJ_ProdGXPriceForm>(QStringLiteral("JJ002"));
     registry.add<TJJ_JFQtyForm>(QStringLiteral("JJ020"));
     registry.add<TJJ_EMQtyQryForm>(QStringLiteral("JJ027"));
+    registry.add<TJJ_EmplyoeerForm>(QStringLiteral("JJ004"));
+    registry.add<TJJ_EmployeerQryForm>(QStringLiteral("JJ029"));
     registry.add<TJJ_CCRateForm>(QStringLiteral("JJ034"));
 }
 

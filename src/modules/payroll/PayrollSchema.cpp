@@ -36,6 +36,12 @@ void declareForms(ModuleDef &m)
 {
     using namespace kit;
     Forms forms(m, QStringLiteral("菲仔计件"));
+    forms.form("JJ004", "员工档案", "JJ_Employeer");
+    forms.list("JJ029", "员工查询", "JJ_Employeer",
+               {text("ID", "工号", 70), text("Name", "姓名", 80), text("Sex", "性别", 40), text("JiGuan", "籍贯", 70),
+                text("Dept", "部门", 80), text("Duty", "职务", 70), money("Salary", "底薪", 80),
+                date("InDate", "入职日期", 80), text("LeiXing", "薪资类型", 70), text("Acc", "工资帐号", 120),
+                text("BeiZhu", "备注", 140)});
     forms.document("JJ015", "裁床单", "JJ_CCMst", "JJ_CCDtl", "CC");
     Columns cut{text("LineID", "序", 32).ro(), text("Color", "颜色", 70)};
     for (int n = 1; n <= 8; ++n)
