@@ -50,8 +50,9 @@ TEST_P(WorkerTest, NumbersAreRequiredUniqueAndKeptOnceWorkNamesThem)
     ASSERT_EQ(f->ItemQuery->rowCount(), 1);
     f->ItemQuery->setValue(0, "fMoney", "21");
     ASSERT_TRUE(f->SaveRecord()) << prompts.lastText().toStdString();
-    EXPECT_EQ(count("select fMoney from JJ_EmGZItemGD where EMID = 'E3' and ItemCap = '保险'"), 21);
-    EXPECT_EQ(count("select fMoney from JJ_GZItemGD where Name = '保险'"), 17);
+    auto money = [&](const char *sql) { return Money::fromVariant(db().scalar(sql)).toString(2); };
+    EXPECT_EQ(money("select fMoney from JJ_EmGZItemGD where EMID = 'E3' and ItemCap = '保险'"), "21.00");
+    EXPECT_EQ(money("select fMoney from JJ_GZItemGD where Name = '保险'"), "17.00");
 
     // a number no work names may change, and its items go with it
     f->act.FileEdit->trigger();
