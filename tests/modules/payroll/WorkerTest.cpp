@@ -1,5 +1,6 @@
 #include "PayrollFixture.h"
 #include "LazyQueryModel.h"
+#include "Money.h"
 #include "payroll/FrmJJ_Emplyoeer.h"
 
 #include <QAction>
