@@ -265,7 +265,7 @@ int TJJ_CCForm::pieceTotal() const
     int total = 0;
     if (!DetailQuery)
         return 0;
-    for (int row = 0; row < DetailQuery->rowCount(); ++row) {
+    for (int row = 0, rows = DetailQuery->rowCount(); row < rows; ++row) {
         if (isRemoved(row) || lineValue(row, QStringLiteral("Color")).toString().trimmed().isEmpty())
             continue;
         for (int n = 1; n <= payroll::kSizeColumns; ++n)
@@ -328,7 +328,7 @@ void TJJ_CCForm::Edit4KeyPress()
         const payroll::BundleRange range = payroll::parseBundleRange(Edit4->text());
         const QString field = QStringLiteral("Z%1").arg(column);
         QList<int> rows;
-        for (int row = 0; row < DetailQuery->rowCount(); ++row)
+        for (int row = 0, count = DetailQuery->rowCount(); row < count; ++row)
             if (!isRemoved(row))
                 rows << row;
         const QList<int> numbers = payroll::bundleNumbersFor(range, int(rows.size()));
@@ -346,7 +346,7 @@ void TJJ_CCForm::Edit2KeyPress()
     guarded([this] {
         const int line = payroll::wholeNumber(Edit1->text(), QStringLiteral("序号"));
         const int layers = payroll::wholeNumber(Edit2->text(), QStringLiteral("层数"));
-        for (int row = 0; row < DetailQuery->rowCount(); ++row) {
+        for (int row = 0, rows = DetailQuery->rowCount(); row < rows; ++row) {
             if (isRemoved(row) || lineValue(row, QStringLiteral("LineID")).toInt() != line)
                 continue;
             for (int n = 1; n <= payroll::kSizeColumns; ++n)
@@ -368,7 +368,7 @@ bool TJJ_CCForm::CheckBeforeSave()
     if (date.isValid() && !CheckAccDate(date))
         return false;
     int kept = 0;
-    for (int row = 0; row < DetailQuery->rowCount(); ++row)
+    for (int row = 0, rows = DetailQuery->rowCount(); row < rows; ++row)
         if (!isRemoved(row) && !lineValue(row, QStringLiteral("Color")).toString().trimmed().isEmpty())
             ++kept;
     if (kept == 0)
@@ -388,7 +388,7 @@ bool TJJ_CCForm::CheckBeforeSave()
         if (!isRemoved(row) && lineValue(row, QStringLiteral("Color")).toString().trimmed().isEmpty())
             DetailQuery->removeRow(row);
     QList<int> numbers;
-    for (int row = 0; row < DetailQuery->rowCount(); ++row)
+    for (int row = 0, rows = DetailQuery->rowCount(); row < rows; ++row)
         for (int n = 1; n <= payroll::kSizeColumns && !isRemoved(row); ++n)
             if (const int z = lineValue(row, QStringLiteral("Z%1").arg(n)).toInt(); z != 0)
                 numbers << z;

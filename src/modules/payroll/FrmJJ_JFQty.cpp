@@ -147,6 +147,15 @@ void TJJ_JFQtyForm::InitForm()
     });
     onEnter(edtFei, &TJJ_JFQtyForm::edtFeiKeyPress);
     connect(Edit3, &QLineEdit::textEdited, this, [this] { clearProcess(); });
+    // what the lines hold is read again once they change other than by the entry
+    const auto stale = [this] {
+        if (!fillingLine())
+            m_pendingValid = false;
+    };
+    connect(DetailQuery, &QAbstractItemModel::dataChanged, this, stale);
+    connect(DetailQuery, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(DetailQuery, &QAbstractItemModel::modelReset, this, stale);
+    connect(DetailQuery, &QAbstractItemModel::rowsInserted, this, stale);
     SetBrowseMode(true);
 }
 
@@ -165,14 +174,18 @@ void TJJ_JFQtyForm::NewDocument()
 
 QList<payroll::Pending> TJJ_JFQtyForm::pending() const
 {
+    if (m_pendingValid)
+        return m_pending;
     QList<payroll::Pending> out;
-    for (int row = 0; row < DetailQuery->rowCount(); ++row)
+    for (int row = 0, rows = DetailQuery->rowCount(); row < rows; ++row)
         if (!isRemoved(row))
             out << payroll::Pending{lineValue(row, QStringLiteral("CCSNO")).toString().trimmed(),
                                     lineValue(row, QStringLiteral("ZNO")).toInt(),
                                     lineValue(row, QStringLiteral("GXName")).toString().trimmed(),
                                     lineValue(row, QStringLiteral("Qty")).toInt()
                                         + lineValue(row, QStringLiteral("QtyFei")).toInt()};
+    m_pending = out;
+    m_pendingValid = true;
     return out;
 }
 
@@ -211,11 +224,9 @@ void TJJ_JFQtyForm::appendWork(const payroll::BundleWork &w, const QVariant &qty
                                const QString &date)
 {
     // the blank line a new record starts with takes the first work
-    int row = -1;
-    for (int r = 0; r < DetailQuery->rowCount() && row < 0; ++r)
-        if (!isRemoved(r) && lineValue(r, QStringLiteral("GXName")).toString().trimmed().isEmpty())
-            row = r;
-    if (row < 0)
+    const QList<payroll::Pending> before = pending();
+    int row = DetailQuery->rowCount() - 1;
+    if (row < 0 || isRemoved(row) || !lineValue(row, QStringLiteral("GXName")).toString().trimmed().isEmpty())
         row = appendLine();
     writeLine(row, {{QStringLiteral("MODate"), date},
                     {QStringLiteral("CCSNO"), w.cutting},
@@ -229,6 +240,9 @@ void TJJ_JFQtyForm::appendWork(const payroll::BundleWork &w, const QVariant &qty
                     {QStringLiteral("fMoney"), payroll::lineMoney(qty, w.price.toSql(), Info->PointLength).toSql()}});
     DataGrid->scrollToBottom();
     refreshSums();
+    m_pending = before;
+    m_pending << payroll::Pending{w.cutting, w.bundle, w.process, qty.toInt() + fei.toInt()};
+    m_pendingValid = true;
 }
 
 bool TJJ_JFQtyForm::BeforeLinePost(int row)
@@ -390,7 +404,7 @@ bool TJJ_JFQtyForm::CheckBeforeSave()
         return false;
     DataGrid->setCurrentIndex(QModelIndex()); // posts the line being typed
     int lines = 0;
-    for (int row = 0; row < DetailQuery->rowCount(); ++row) {
+    for (int row = 0, rows = DetailQuery->rowCount(); row < rows; ++row) {
         if (isRemoved(row) || lineValue(row, QStringLiteral("GXName")).toString().trimmed().isEmpty())
             continue;
         ++lines;

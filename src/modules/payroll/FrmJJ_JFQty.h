@@ -55,6 +55,8 @@ private:
     QString m_pricesFor;
     QList<payroll::PriceLine> m_prices;
     payroll::PieceEntry m_entry;
+    mutable QList<payroll::Pending> m_pending; // what the lines hold, kept while only the entry adds lines
+    mutable bool m_pendingValid = false;
 };
 
 } // namespace modista

@@ -83,7 +83,7 @@ void TJJ_ProdGXPriceForm::GXGridDblClick()
         return;
     const QString name = GXDataSet->data(GXDataSet->index(GXGrid->currentIndex().row(), 1)).toString().trimmed();
     int blank = -1;
-    for (int row = 0; row < DetailQuery->rowCount(); ++row) {
+    for (int row = 0, rows = DetailQuery->rowCount(); row < rows; ++row) {
         if (isRemoved(row))
             continue;
         const QString has = lineValue(row, QStringLiteral("GXName")).toString().trimmed();
