@@ -73,8 +73,7 @@ protected:
             f.Edit2KeyPress();
         }
         if (!f.CheckBeforeSave()) {
-            ADD_FAILURE() << "check refused: " << f.lineValue(0, "Color").toString().toStdString() << " colours " << f.ColorTable->rowCount() << " cur " << f.ColorGrid->currentIndex().row() << " line " << f.currentLine() << " rows "
-                          << f.DetailQuery->rowCount() << " " << prompts.lastText().toStdString();
+            ADD_FAILURE() << "the cutting order was refused: " << prompts.lastText().toStdString();
             return {};
         }
         if (!f.SaveDocument())
