@@ -22,6 +22,9 @@
 #include "catalogue/FrmPhotoFind.h"
 #include "production/ProductionData.h"
 #include "finance/FinancePosting.h"
+#include "payroll/FrmJJ_CC.h"
+#include "payroll/FrmJJ_JFQty.h"
+#include "payroll/PayrollData.h"
 #include "warehouse/StockPosting.h"
 #include "warehouse/WarehouseData.h"
 
@@ -36,6 +39,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSqlTableModel>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -276,6 +281,7 @@ private:
     void pictures(QList<Row> &rows);
     void exportMillion(QList<Row> &rows);
     void finance(QList<Row> &rows);
+    void coupons(QList<Row> &rows);
 
     TMyPubClass &m_pub;
     Database &m_db;
@@ -795,6 +801,8 @@ QList<Row> Bench::run()
         productionOrders(m_pub, m_runs, rows);
     if (m_only == QLatin1String("finance"))
         finance(rows);
+    if (m_only.isEmpty() || m_only == QLatin1String("coupons"))
+        coupons(rows);
     // long, and its peak memory would hide the others': asked for alone
     if (m_only == QLatin1String("export"))
         exportMillion(rows);
@@ -971,6 +979,106 @@ void Bench::pictures(QList<Row> &rows)
     rows << r;
 }
 
+// Piece work scanned from bundle tickets: 1,000 coupons (200 bundles of a
+// cutting order, five processes each) scanned one after another into the
+// piece-work entry, each from its Enter to its line in the work copy,
+// against the one plain select of the bundle, its price and what is booked.
+void Bench::coupons(QList<Row> &rows)
+{
+    const QString style = QStringLiteral("BENCH-CUT");
+    const char *const processes[] = {"B01", "B02", "B03", "B04", "B05"};
+    QString cutting = m_db.scalar(QStringLiteral("select SNO from JJ_CCMst where ProdID = ?"), {style}).toString();
+    if (cutting.isEmpty()) {
+        runTransaction(m_db, [&] {
+            m_db.exec(QStringLiteral("insert into ChanPin (ID, WeiList) values (?, 'XS/S/M/L/XL/XXL/3XL/4XL')"), {style});
+            m_db.exec(QStringLiteral("insert into JJ_Employeer (ID, Name) values ('BENCH', ?)"), {QStringLiteral("计件员")});
+            m_db.exec(QStringLiteral("insert into JJ_ProdGXMst (SNO, SDate, ProdID, ShenHe, State) values ('GJBENCH', ?, ?, 1, ?)"),
+                      {DateToText(m_date), style, QStringLiteral("已审核")});
+            int n = 0;
+            for (const char *gx : processes) {
+                m_db.exec(QStringLiteral("insert into JJ_GX (ID, Name) values (?, ?)"),
+                          {QString::fromLatin1(gx), QStringLiteral("工序%1").arg(QString::fromLatin1(gx))});
+                m_db.exec(QStringLiteral("insert into JJ_ProdGXDtl (SNO, LineID, GXName, Price) values ('GJBENCH', ?, ?, ?)"),
+                          {++n, QStringLiteral("工序%1").arg(QString::fromLatin1(gx)), QStringLiteral("0.35")});
+            }
+        });
+        // the cutting order goes in as the form saves it
+        TFrmInfo info(m_db, QStringLiteral("JJ015"));
+        LocalStore &local = m_pub.BaseAccDB();
+        DocumentEngine engine(m_db, local, m_pub.procedures(), info);
+        payroll::declareCuttingOrder(engine);
+        engine.setSession(m_pub.UserID, m_pub.UserName);
+        engine.clearLocal();
+        insertRows(local.db(), info.TBName1, {"SNO", "SDate", "ProdID", "CCNO", "SizeList", "State", "ShenHe"},
+                   {{QString(), DateToText(m_date), style, QStringLiteral("B1"), QStringLiteral("XS/S/M/L/XL/XXL/3XL/4XL"),
+                     QStringLiteral("未审核"), 0}});
+        QList<QVariantList> lines;
+        QStringList cols{"SNO", "LineID", "Color"};
+        for (int c = 1; c <= 8; ++c)
+            cols << QStringLiteral("Z%1").arg(c) << QStringLiteral("Qty%1").arg(c);
+        for (int line = 0; line < 25; ++line) {
+            QVariantList row{QString(), line + 1, QStringLiteral("色%1").arg(line + 1)};
+            for (int c = 0; c < 8; ++c)
+                row << c * 25 + line + 1 << 30;
+            lines << row;
+        }
+        insertRows(local.db(), info.TBName2, cols, lines);
+        const DocumentEngine::SaveOutcome r = engine.save(true, QString(), m_date, m_pub.UserName, QString());
+        if (!r.ok)
+            throw DbError(QStringLiteral("bench cutting order: %1 %2").arg(r.error, messageText(r.message)));
+        cutting = r.sno;
+    }
+    m_db.exec(QStringLiteral("delete from JJ_EMQtyDtl where CCSNO = ?"), {cutting});
+    QStringList scans;
+    for (int bundle = 1; bundle <= 200; ++bundle)
+        for (const char *gx : processes)
+            scans << payroll::couponCode(cutting, bundle, QString::fromLatin1(gx));
+
+    BenchHost host(m_pub);
+    TJJ_JFQtyForm form(host);
+    form.InitForm();
+    form.NewDocument();
+    form.EdtKNO->setText(QStringLiteral("BENCH"));
+    form.EdtKNOKeyPress();
+    QList<double> each;
+    for (const QString &scan : std::as_const(scans)) {
+        QElapsedTimer t;
+        t.start();
+        form.edtCCNO->setText(scan);
+        form.scanned(form.edtCCNO);
+        QCoreApplication::processEvents();
+        each << ms(t);
+    }
+    const int booked = form.DetailQuery->rowCount();
+    QList<double> floor;
+    for (const QString &scan : std::as_const(scans)) {
+        const auto c = payroll::parseCoupon(scan);
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q = m_db.exec(
+            QStringLiteral("select z.Qty, p.Price, (select sum(coalesce(d.Qty, 0) + coalesce(d.QtyFei, 0)) from JJ_EMQtyDtl d "
+                           "where d.CCSNO = z.SNO and d.ZNO = z.ZNO and d.GXName = p.GXName) from JJ_CCZa z "
+                           "join JJ_CCMst m on m.SNO = z.SNO join JJ_ProdGXMst pm on pm.ProdID = m.ProdID "
+                           "join JJ_ProdGXDtl p on p.SNO = pm.SNO join JJ_GX g on g.Name = p.GXName "
+                           "where z.SNO = ? and z.ZNO = ? and g.ID = ?"),
+            {c->cutting, c->bundle, c->process});
+        q.next();
+        floor << ms(t);
+    }
+    form.ClearLocal();
+    const auto timing = [](QList<double> v) {
+        Timing r(median(v));
+        r.min = *std::min_element(v.begin(), v.end());
+        r.max = *std::max_element(v.begin(), v.end());
+        return r;
+    };
+    Row r(QStringLiteral("piece work: a scanned coupon booked (per coupon, 1,000 in a row)"));
+    r.modista = timing(each);
+    r.floor = timing(floor);
+    r.note = QStringLiteral("%1 lines booked; goal < 20 ms").arg(booked);
+    rows << r;
+}
+
 QString fmt(double v) { return v < 10 ? QString::number(v, 'f', 2) : QString::number(v, 'f', 1); }
 
 void printTable(const QString &title, const QList<Row> &rows)
@@ -1012,7 +1120,7 @@ int main(int argc, char **argv)
     QCommandLineOption dirOpt(QStringLiteral("dir"), QStringLiteral("where the generated factories are kept"),
                               QStringLiteral("DIR"), QDir::tempPath() + QStringLiteral("/modista-bench"));
     QCommandLineOption regenOpt(QStringLiteral("regenerate"), QStringLiteral("make the factory again even when one is kept"));
-    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing, lists, pictures, mo, export or finance"), QStringLiteral("GROUP"));
+    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing, lists, pictures, mo, coupons, export or finance"), QStringLiteral("GROUP"));
     parser.addOptions({onlyOpt, driverOpt, scaleOpt, growthOpt, scalesOpt, runsOpt, pgOpt, dirOpt, regenOpt});
     parser.process(app);
 

@@ -229,7 +229,11 @@ void TBFrmMulDataSetForm::openModels()
     m_mapper = new QDataWidgetMapper(this);
     m_mapper->setModel(MasterQuery);
     m_mapper->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
-    connect(DetailQuery, &QAbstractItemModel::dataChanged, this, [this] { refreshSums(); });
+    // a line filled field by field is summed once, when it is complete
+    connect(DetailQuery, &QAbstractItemModel::dataChanged, this, [this] {
+        if (!m_fillingLine)
+            refreshSums();
+    });
     ReopenLocal();
 }
 
@@ -288,7 +292,8 @@ void TBFrmMulDataSetForm::refreshSums()
             break;
         }
         Money total;
-        for (int row = 0; row < DetailQuery->rowCount(); ++row)
+        // rowCount walks the model's pending rows: asked once, not per row
+        for (int row = 0, rows = DetailQuery->rowCount(); row < rows; ++row)
             if (!isRemoved(row))
                 total += Money::fromVariant(DetailQuery->data(DetailQuery->index(row, col)));
         parts << QStringLiteral("%1：%2").arg(m.captured(2),

@@ -84,6 +84,16 @@ enum class Msg : int {
     CodeNotFileName = 122,
     PictureUnreadable = 123,
     PictureNotStored = 124,
+    // piece-rate payroll
+    BundleColumnOutOfRange = 135,
+    BundleNumberTwice = 136,
+    CuttingHasPieceWork = 137,
+    NotAWholeNumber = 138,
+    BundleOverBooked = 139,
+    CouponUnknown = 140,
+    ProcessNotPriced = 141,
+    PriceListHasPieceWork = 142,
+    WorkerNumberInUse = 143,
     ConfirmNoAutoPrint = 101,
     PrintedSaveFirst = 102,
     // production orders

@@ -1,4 +1,11 @@
 #include "payroll/PayrollModule.h"
+#include "payroll/FrmJJ_CC.h"
+#include "payroll/FrmJJ_Emplyoeer.h"
+#include "payroll/FrmJJ_JFQty.h"
+#include "payroll/FrmJJ_ProdGXPrice.h"
+#include "payroll/FrmJJ_Qry.h"
+#include "payroll/PayrollSchema.h"
+#include "ModuleHost.h"
 #include "ModuleKit.h"
 
 namespace modista::payroll {
@@ -43,12 +50,18 @@ ModuleDef dictionaries()
 
 QList<ModuleDef> modules()
 {
-    return {dictionaries()};
+    return {dictionaries(), schema()};
 }
 
 void registerForms(FormRegistry &registry)
 {
-    Q_UNUSED(registry) // no forms of its own yet
+    registry.add<TJJ_CCForm>(QStringLiteral("JJ015"));
+    registry.add<TJJ_ProdGXPriceForm>(QStringLiteral("JJ002"));
+    registry.add<TJJ_JFQtyForm>(QStringLiteral("JJ020"));
+    registry.add<TJJ_EMQtyQryForm>(QStringLiteral("JJ027"));
+    registry.add<TJJ_EmplyoeerForm>(QStringLiteral("JJ004"));
+    registry.add<TJJ_EmployeerQryForm>(QStringLiteral("JJ029"));
+    registry.add<TJJ_CCRateForm>(QStringLiteral("JJ034"));
 }
 
 } // namespace modista::payroll
