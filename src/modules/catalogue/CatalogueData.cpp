@@ -61,8 +61,15 @@ void addStyle(Database &db, const StyleDraft &style)
         db.exec(QStringLiteral("insert into ChanPin (%1) values (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                 values);
         int line = 0;
-        for (const auto &[id, name] : positionsForNewStyle(db, code))
-            db.exec(QStringLiteral("insert into ChanPinBOM2 (ID, LineID, Name) values (?, ?, ?)"), {code, ++line, name});
+        for (const auto &[id, name] : positionsForNewStyle(db, code)) {
+            QVariantList row{code, line + 1, name};
+            const QVariantList counts = style.positionCounts.value(line++);
+            for (int k = 0; k < 12; ++k)
+                row << counts.value(k);
+            db.exec(QStringLiteral("insert into ChanPinBOM2 (ID, LineID, Name, S1, S2, S3, S4, S5, S6, S7, S8, S9, S10, "
+                                   "S11, S12) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    row);
+        }
         for (const QVariantList &a : style.accessories)
             db.exec(QStringLiteral("insert into ChanPinBOM (ID, Name, Unit, Qty, Price) values (?, ?, ?, ?, ?)"),
                     {code, a.value(0), a.value(1), a.value(2), a.value(3)});

@@ -35,6 +35,8 @@ QList<QPair<QString, QString>> positionsForNewStyle(Database &db, const QString 
 struct StyleDraft {
     QVariantMap fields; // ID, LeiBie, MianLiao, ... as in ChanPin
     QList<QVariantList> accessories, colourAccessories, contrasts;
+    // per size position, in order: the garments of each size its marker yields
+    QList<QVariantList> positionCounts;
 };
 void addStyle(Database &db, const StyleDraft &style);
 

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <algorithm>
 #include <QPainter>
+#include <array>
 #include <QPainterPath>
 
 namespace modista {
@@ -208,6 +209,17 @@ void loadCatalogueDemo(Database &db)
             d.colourAccessories = {{u("隐形拉链"), u("条"), 1}};
         if (n % 3 == 0)
             d.contrasts = {{u("领口滚边"), 0.2}};
+        // how many garments of each size the four markers give; none is left empty
+        const int sizeCount = d.fields.value(QStringLiteral("WeiList")).toString().split(QLatin1Char('/'), Qt::SkipEmptyParts).size();
+        for (const auto &marker : {std::array{1, 2, 3, 3, 2, 1}, std::array{1, 1, 2, 2, 1, 1}, std::array{0, 1, 1, 1, 1, 0},
+                                   std::array{1, 0, 0, 0, 0, 1}}) {
+            QVariantList counts;
+            for (int k = 0; k < sizeCount; ++k) {
+                const int c = marker[static_cast<size_t>(k) % marker.size()];
+                counts << (c ? QVariant(c) : QVariant());
+            }
+            d.positionCounts << counts;
+        }
         addStyle(db, d);
         ++n;
     }
