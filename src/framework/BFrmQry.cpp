@@ -99,8 +99,13 @@ public:
     static AsideReader &instance()
     {
         static QPointer<AsideReader> reader;
-        if (!reader)
+        if (!reader) {
             reader = new AsideReader(QCoreApplication::instance());
+            // Qt closes every connection in its post routines, before the
+            // application's children go; a read still running would use a
+            // closed one. Routines run last-added first, so this stops first.
+            qAddPostRoutine([] { delete reader.data(); });
+        }
         return *reader;
     }
     void submit(Job job)
