@@ -16,10 +16,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -533,6 +537,37 @@ void TBaseCtrlForm::InitForm()
 {
     LoadCaptions();
     TBaseForm::InitForm();
+}
+
+TBaseCtrlForm::ClosingControls TBaseCtrlForm::addClosingControls(const QString &okCaption)
+{
+    ClosingControls c;
+    auto *form = new QFormLayout;
+    c.SNO = new QLineEdit(this);
+    c.SNO->setObjectName(QStringLiteral("SNO"));
+    c.Dt1 = new QLineEdit(this);
+    c.Dt1->setObjectName(QStringLiteral("Dt1"));
+    c.Dt1->setReadOnly(true);
+    c.DTP = new QDateEdit(this);
+    c.DTP->setObjectName(QStringLiteral("DTP"));
+    c.DTP->setCalendarPopup(true);
+    c.DTP->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    form->addRow(QStringLiteral("结转期数："), c.SNO);
+    form->addRow(QStringLiteral("开始日期："), c.Dt1);
+    form->addRow(QStringLiteral("截止日期："), c.DTP);
+    body()->addLayout(form);
+    c.ok = new QPushButton(okCaption, this);
+    c.ok->setObjectName(QStringLiteral("btnOK"));
+    body()->addWidget(c.ok);
+    auto *group = new QGroupBox(QStringLiteral("首期结转"), this);
+    auto *gl = new QVBoxLayout(group);
+    gl->addWidget(new QLabel(QStringLiteral("系统第一次结转的，请使用："), group));
+    c.first = new QPushButton(QStringLiteral("首期结转"), group);
+    c.first->setObjectName(QStringLiteral("Button1"));
+    gl->addWidget(c.first);
+    body()->addWidget(group);
+    body()->addStretch();
+    return c;
 }
 
 void TBaseCtrlForm::requireRunRight()

@@ -11,7 +11,10 @@
 #include <memory>
 
 class QAction;
+class QDateEdit;
+class QLineEdit;
 class QMenuBar;
+class QPushButton;
 class QTableView;
 class QToolBar;
 class QVBoxLayout;
@@ -166,6 +169,17 @@ public:
     // An operation changes data: it runs only for a user with the edit right
     // on this form as the server holds it now (a RuleError, message 0, else).
     void requireRunRight();
+
+protected:
+    // The period boxes and buttons every closing window shows: the period,
+    // its first day (read-only), the cut-off date, the button that closes
+    // and the "首期结转" group for the very first closing.
+    struct ClosingControls {
+        QLineEdit *SNO = nullptr, *Dt1 = nullptr;
+        QDateEdit *DTP = nullptr;
+        QPushButton *ok = nullptr, *first = nullptr;
+    };
+    ClosingControls addClosingControls(const QString &okCaption);
 };
 
 } // namespace modista

@@ -362,6 +362,21 @@ void addMoneyRecord(TAccRecordForm &f, const std::function<QLineEdit *(const QSt
 
 } // namespace
 
+void TAccRecordForm::addPartyPicker(const QString &buttonName, const QString &hint)
+{
+    QLineEdit *code = edit(m_partyField);
+    PartyName = new QLabel(plFields);
+    plFields->layout()->addWidget(PartyName);
+    code->setProperty("enterRuns", true);
+    connect(code, &QLineEdit::returnPressed, this, [this] { lookUpParty(); });
+    m_pickers << addPickButton(code, buttonName, hint);
+    connect(m_pickers.last(), &QAction::triggered, this, [this] {
+        if (!isBrowsing() && SelectWhoForField(pub(), {MDataSet, currentRow()}, m_partyField, m_partyTable))
+            Mapper->revert();
+    });
+    SetBrowseMode(isBrowsing());
+}
+
 TAcc_IncomeForm::TAcc_IncomeForm(ModuleHost &host, QWidget *parent)
     : TAccRecordForm(host, QStringLiteral("Acc025"), RecordKind::Receipt, parent)
 {
@@ -374,17 +389,7 @@ TAcc_IncomeForm::TAcc_IncomeForm(ModuleHost &host, QWidget *parent)
 void TAcc_IncomeForm::InitForm()
 {
     TAccRecordForm::InitForm();
-    QLineEdit *code = edit(m_partyField);
-    PartyName = new QLabel(plFields);
-    plFields->layout()->addWidget(PartyName);
-    code->setProperty("enterRuns", true);
-    connect(code, &QLineEdit::returnPressed, this, [this] { lookUpParty(); });
-    m_pickers << addPickButton(code, QStringLiteral("btnCus"), QStringLiteral("选择客户"));
-    connect(m_pickers.last(), &QAction::triggered, this, [this] {
-        if (!isBrowsing() && SelectWhoForField(pub(), {MDataSet, currentRow()}, m_partyField, m_partyTable))
-            Mapper->revert();
-    });
-    SetBrowseMode(isBrowsing());
+    addPartyPicker(QStringLiteral("btnCus"), QStringLiteral("选择客户"));
 }
 
 TAcc_PayForm::TAcc_PayForm(ModuleHost &host, QWidget *parent)
@@ -399,17 +404,7 @@ TAcc_PayForm::TAcc_PayForm(ModuleHost &host, QWidget *parent)
 void TAcc_PayForm::InitForm()
 {
     TAccRecordForm::InitForm();
-    QLineEdit *code = edit(m_partyField);
-    PartyName = new QLabel(plFields);
-    plFields->layout()->addWidget(PartyName);
-    code->setProperty("enterRuns", true);
-    connect(code, &QLineEdit::returnPressed, this, [this] { lookUpParty(); });
-    m_pickers << addPickButton(code, QStringLiteral("btnSup"), QStringLiteral("选择供应商"));
-    connect(m_pickers.last(), &QAction::triggered, this, [this] {
-        if (!isBrowsing() && SelectWhoForField(pub(), {MDataSet, currentRow()}, m_partyField, m_partyTable))
-            Mapper->revert();
-    });
-    SetBrowseMode(isBrowsing());
+    addPartyPicker(QStringLiteral("btnSup"), QStringLiteral("选择供应商"));
 }
 
 TAcc_InOutForm::TAcc_InOutForm(ModuleHost &host, QWidget *parent)
@@ -647,34 +642,13 @@ TAcc_JZForm::TAcc_JZForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host
     body()->addWidget(note(QStringLiteral("每月月底进行财务结转。"), this));
     body()->addWidget(note(QStringLiteral("选择正确的结转截止日期（含该日）。"), this));
     body()->addWidget(note(QStringLiteral("建议结转后，才输入下一期的单据。"), this));
-    auto *form = new QFormLayout;
-    SNO = new QLineEdit(this);
-    SNO->setObjectName(QStringLiteral("SNO"));
-    Dt1 = new QLineEdit(this);
-    Dt1->setObjectName(QStringLiteral("Dt1"));
-    Dt1->setReadOnly(true);
-    DTP = new QDateEdit(this);
-    DTP->setObjectName(QStringLiteral("DTP"));
-    DTP->setCalendarPopup(true);
-    DTP->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    form->addRow(QStringLiteral("结转期数："), SNO);
-    form->addRow(QStringLiteral("开始日期："), Dt1);
-    form->addRow(QStringLiteral("截止日期："), DTP);
-    body()->addLayout(form);
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    body()->addWidget(ok);
-    auto *group = new QGroupBox(QStringLiteral("首期结转"), this);
-    auto *gl = new QVBoxLayout(group);
-    gl->addWidget(new QLabel(QStringLiteral("系统第一次结转的，请使用："), group));
-    auto *first = new QPushButton(QStringLiteral("首期结转"), group);
-    first->setObjectName(QStringLiteral("Button1"));
-    gl->addWidget(first);
-    body()->addWidget(group);
-    body()->addStretch();
+    const ClosingControls c = addClosingControls(QStringLiteral("确定"));
+    SNO = c.SNO;
+    Dt1 = c.Dt1;
+    DTP = c.DTP;
     bind(act.FileSave, [this] { closePeriod(); });
-    connect(ok, &QPushButton::clicked, act.FileSave, &QAction::trigger);
-    connect(first, &QPushButton::clicked, this, [this] { openingClose(); });
+    connect(c.ok, &QPushButton::clicked, act.FileSave, &QAction::trigger);
+    connect(c.first, &QPushButton::clicked, this, [this] { openingClose(); });
 }
 
 void TAcc_JZForm::InitForm()

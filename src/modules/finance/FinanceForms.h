@@ -39,6 +39,9 @@ protected:
     QComboBox *addCombo(const QString &label, const QString &field, bool editable = false);
     // Enter in the code box: exactly one match by code or short name fills it.
     void lookUpParty();
+    // The code box of the customer or supplier: its short name beside it,
+    // Enter to look it up, and the picker button.
+    void addPartyPicker(const QString &buttonName, const QString &hint);
     QVariantMap typedValues();
     finance::RecordKind m_kind;
     QString m_partyField, m_partyTable;

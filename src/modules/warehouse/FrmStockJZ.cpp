@@ -46,31 +46,13 @@ TStockJZForm::TStockJZForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(ho
     body()->addWidget(note(QStringLiteral("每月月底进行仓库结转。"), this));
     body()->addWidget(note(QStringLiteral("结转前，应先进行盘点，并输入盘点数据。盘点的最好方式：是打印该仓库的库存数据用来做盘点记录。"), this));
     body()->addWidget(note(QStringLiteral("选择正确的结转截止日期（含该日）。结转后，才能输入下一期的进出仓单据。"), this));
-    auto *form = new QFormLayout;
-    SNO = new QLineEdit(this);
-    Dt1 = new QLineEdit(this);
-    Dt1->setReadOnly(true);
-    DTP = new QDateEdit(this);
-    DTP->setCalendarPopup(true);
-    DTP->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    form->addRow(QStringLiteral("结转期数："), SNO);
-    form->addRow(QStringLiteral("开始日期："), Dt1);
-    form->addRow(QStringLiteral("截止日期："), DTP);
-    body()->addLayout(form);
-    auto *ok = new QPushButton(QStringLiteral("结转"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    body()->addWidget(ok);
-    auto *group = new QGroupBox(QStringLiteral("首期结转"), this);
-    auto *gl = new QVBoxLayout(group);
-    gl->addWidget(new QLabel(QStringLiteral("系统第一次结转的，请使用："), group));
-    auto *first = new QPushButton(QStringLiteral("首期结转"), group);
-    first->setObjectName(QStringLiteral("Button1"));
-    gl->addWidget(first);
-    body()->addWidget(group);
-    body()->addStretch();
+    const ClosingControls c = addClosingControls(QStringLiteral("结转"));
+    SNO = c.SNO;
+    Dt1 = c.Dt1;
+    DTP = c.DTP;
     bind(act.FileSave, [this] { closeMonth(); });
-    connect(ok, &QPushButton::clicked, act.FileSave, &QAction::trigger);
-    connect(first, &QPushButton::clicked, this, [this] { openingClose(); });
+    connect(c.ok, &QPushButton::clicked, act.FileSave, &QAction::trigger);
+    connect(c.first, &QPushButton::clicked, this, [this] { openingClose(); });
 }
 
 void TStockJZForm::InitForm()
