@@ -51,8 +51,9 @@ QLabel *makeLine(QWidget *parent, const QString &text, const char *role)
 
 } // namespace
 
-GatepostForm::GatepostForm(const QString &appFolder, GatepostTimings timings, QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_appFolder(withTrailingSlash(appFolder)), m_timings(timings)
+GatepostForm::GatepostForm(const QString &appFolder, GatepostTimings timings, QWidget *parent, const QString &packagedFolder)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_appFolder(withTrailingSlash(appFolder)),
+      m_packagedFolder(packagedFolder), m_timings(timings)
 {
     setWindowTitle(QStringLiteral("Gatepost"));
     setFixedSize(576, 267);
@@ -130,12 +131,22 @@ int GatepostForm::progress() const
 void GatepostForm::waitForConfig()
 {
     const QString ini = joinPath(m_appFolder, QString::fromLatin1(kServerIni));
+    if (!QFileInfo::exists(ini) && !m_packagedFolder.isEmpty()) {
+        // nobody else writes it: the packaged program's first start does
+        m_settings.appFolder = m_appFolder;
+        m_settings.exeName = QStringLiteral("modista");
+        m_settings.packagedFolder = m_packagedFolder;
+        qInfo("gatepost: no %s yet, starting the first start", qPrintable(ini));
+        launchAndClose();
+        return;
+    }
     if (!QFileInfo::exists(ini) || !LauncherSettings::load(m_appFolder, &m_settings)) {
         if (!m_toldWaiting)
             qInfo("gatepost: waiting for %s", qPrintable(ini));
         m_toldWaiting = true;
         return;
     }
+    m_settings.packagedFolder = m_packagedFolder;
     m_timer1->stop();
     m_timer2->start();
 }

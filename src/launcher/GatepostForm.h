@@ -27,7 +27,9 @@ struct GatepostTimings {
 class GatepostForm : public QWidget {
     Q_OBJECT
 public:
-    explicit GatepostForm(const QString &appFolder, GatepostTimings timings = {}, QWidget *parent = nullptr);
+    // packagedFolder: where a package installed the programs, when it did.
+    explicit GatepostForm(const QString &appFolder, GatepostTimings timings = {}, QWidget *parent = nullptr,
+                          const QString &packagedFolder = {});
     ~GatepostForm() override;
 
     // The status lines currently shown, one per line.
@@ -51,6 +53,7 @@ private:
     void setUpdatingLines(const QString &english, const QString &chinese);
 
     QString m_appFolder;
+    QString m_packagedFolder;
     GatepostTimings m_timings;
     LauncherSettings m_settings;
     bool m_needUpdate = false;

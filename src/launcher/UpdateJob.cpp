@@ -19,7 +19,15 @@ namespace modista {
 
 QString LauncherSettings::localExe() const
 {
-    return joinPath(appFolder, exeName.trimmed());
+    const QString own = joinPath(appFolder, exeName.trimmed());
+    if (packagedFolder.isEmpty() || exeName.trimmed().isEmpty() || QFileInfo::exists(own))
+        return own;
+    return joinPath(packagedFolder, exeName.trimmed());
+}
+
+bool LauncherSettings::localIsPackaged() const
+{
+    return !packagedFolder.isEmpty() && QFileInfo(localExe()).absolutePath() == QFileInfo(withTrailingSlash(packagedFolder)).absolutePath();
 }
 
 QString LauncherSettings::sourceExe() const
@@ -106,6 +114,7 @@ QString UpdateResult::english() const
     case UpdateOutcome::LocalWriteFailed: return QStringLiteral("The new program cannot be written here");
     case UpdateOutcome::HashMismatch: return QStringLiteral("The copy does not match its checksum");
     case UpdateOutcome::ReplaceFailed: return QStringLiteral("The local program cannot be replaced");
+    case UpdateOutcome::SystemFolder: return QStringLiteral("The program is in a system folder; update it with the package manager (apt)");
     }
     return {};
 }
@@ -122,6 +131,7 @@ QString UpdateResult::chinese() const
     case UpdateOutcome::LocalWriteFailed: return QStringLiteral("无法在本地目录写入新程序");
     case UpdateOutcome::HashMismatch: return QStringLiteral("复制的文件与校验值不符");
     case UpdateOutcome::ReplaceFailed: return QStringLiteral("无法替换本地程序");
+    case UpdateOutcome::SystemFolder: return QStringLiteral("程序安装在系统文件夹中，不能在此替换，请用软件包管理器（apt）更新");
     }
     return {};
 }
@@ -181,6 +191,10 @@ UpdateResult UpdateJob::run()
 
 void UpdateJob::begin()
 {
+    if (m_s.localIsPackaged()) {
+        fail(UpdateOutcome::SystemFolder, m_s.localExe());
+        return;
+    }
     QFile hashFile(m_s.hashFile());
     if (m_s.hashFile().isEmpty() || !hashFile.exists()) {
         fail(UpdateOutcome::HashFileMissing, m_s.hashFile());

@@ -15,8 +15,13 @@ struct LauncherSettings {
     QString appFolder;    // with trailing "/"
     QString sourceFolder; // ShareFile as configured, trimmed
     QString exeName;
+    // Installed from a package: the folder of the packaged programs. The
+    // program is then the copy in appFolder when there is one, else the
+    // packaged one, which only the package manager replaces.
+    QString packagedFolder;
 
     QString localExe() const;
+    bool localIsPackaged() const;
     QString sourceExe() const; // empty when no shared folder is configured
     QString hashFile() const;  // sourceExe() + ".sha256"
 
@@ -46,6 +51,7 @@ enum class UpdateOutcome {
     LocalWriteFailed,
     HashMismatch,
     ReplaceFailed,
+    SystemFolder, // the program belongs to the package manager
 };
 
 struct UpdateResult {

@@ -31,7 +31,9 @@ int main(int argc, char *argv[])
         parser.showHelp(2);
 
     const QString appFolder = modista::resolveAppFolder(parser.value(home), QCoreApplication::applicationDirPath());
-    modista::GatepostForm form(appFolder, timings);
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    modista::GatepostForm form(appFolder, timings, nullptr,
+                               modista::isInstalledLayout(exeFolder) ? exeFolder : QString());
     form.show();
     return app.exec();
 }

@@ -136,10 +136,12 @@ QByteArray IniFile::toUtf8() const
     return out.toUtf8();
 }
 
-bool IniFile::save(const QString &path) const
+bool IniFile::save(const QString &path, QFileDevice::Permissions perms) const
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (perms && !f.setPermissions(perms))
         return false;
     f.write(toUtf8());
     return f.commit();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFileDevice>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,8 @@ public:
     bool contains(const QString &section, const QString &key) const;
     void setValue(const QString &section, const QString &key, const QString &value);
     QByteArray toUtf8() const;
-    bool save(const QString &path) const;
+    // perms, when given, are the file's mode before anything is written to it.
+    bool save(const QString &path, QFileDevice::Permissions perms = {}) const;
     // Lines whose value looks like it carries a trailing comment ("x  ; note"):
     // an INI value runs to the end of its line, so the note became part of it.
     QStringList suspectLines() const { return m_suspect; }

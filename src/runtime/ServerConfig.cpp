@@ -41,8 +41,23 @@ QString resolveAppFolder(const QString &homeArg, const QString &executableFolder
     if (dir.isEmpty())
         dir = qEnvironmentVariable("MODISTA_HOME");
     if (dir.isEmpty())
-        dir = executableFolder;
+        dir = isInstalledLayout(executableFolder) ? userDataFolder() : executableFolder;
     return withTrailingSlash(QFileInfo(normalizePath(dir)).absoluteFilePath());
+}
+
+bool isInstalledLayout(const QString &executableFolder)
+{
+    const QDir bin(normalizePath(executableFolder));
+    return bin.dirName() == QLatin1String("bin") && QFileInfo(bin.absoluteFilePath(QStringLiteral("../share/modista"))).isDir();
+}
+
+QString userDataFolder()
+{
+    // the XDG rule itself: a relative XDG_DATA_HOME is invalid and ignored
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return withTrailingSlash(base) + QStringLiteral("modista/");
 }
 
 bool ServerConfig::read(const QString &appFolder, ServerConfig *out, bool withSecrets)
@@ -92,7 +107,8 @@ bool ServerConfig::write(const QString &appFolder) const
         ini.setValue(sec, QStringLiteral("Database"), database);
     ini.setValue(QStringLiteral("ForUpdate"), QStringLiteral("ShareFile"), shareFile);
     ini.setValue(QStringLiteral("ForUpdate"), QStringLiteral("ExeName"), exeName);
-    return ini.save(joinPath(appFolder, QString::fromLatin1(kServerIni)));
+    // it may hold the database password: its owner's alone from the first byte
+    return ini.save(joinPath(appFolder, QString::fromLatin1(kServerIni)), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString ServerConfig::sqliteFile(const QString &appFolder) const

@@ -1,4 +1,6 @@
 #include "Enter.h"
+#include "FirstStart.h"
+#include "FrmFirstStart.h"
 #include "GuardedApplication.h"
 #include "Areas.h"
 #include "MainFrm.h"
@@ -64,6 +66,17 @@ int main(int argc, char **argv)
     app.processEvents();
 
     const QString appFolder = resolveAppFolder(parser.value(home), QCoreApplication::applicationDirPath());
+    // a packaged program started from the menu: no terminal, so ask here
+    if (isInstalledLayout(QCoreApplication::applicationDirPath()) && appFolder == userDataFolder()
+        && needsFirstStart(appFolder)) {
+        splash.close();
+        const ModuleCatalog catalog = builtinModules();
+        TFirstStartForm first(appFolder, catalog);
+        if (first.exec() != QDialog::Accepted)
+            return 0;
+        splash.show();
+        app.processEvents();
+    }
     ServerConfig config;
     if (!QFileInfo::exists(appFolder + QString::fromLatin1(kServerIni)) || !ServerConfig::read(appFolder, &config)) {
         splash.close();

@@ -2,7 +2,9 @@
 #include "Station.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -209,4 +211,51 @@ TEST(Gatepost, PublishedUpdateReachesTheWorkstation)
     EXPECT_EQ(gatepost.exitCode(), 0) << gatepost.readAllStandardError().constData();
     EXPECT_EQ(Station::versionOf(st.local() + QStringLiteral("/modista")), "NEW");
     EXPECT_EQ(st.launches(), QStringList{launchLine(st, "NEW")});
+}
+
+// Installed from a package, the program sits in a folder gatepost must not
+// replace: a newer shared copy is announced, the packaged one is started.
+// A copy of its own in the workstation folder is still updated; and with no
+// Server.ini yet the packaged program starts at once, to write one.
+TEST(Gatepost, PackagedProgramIsLeftToThePackageManager)
+{
+    ensureApp();
+    enum class Own { None, Copy };
+    for (const Own own : {Own::None, Own::Copy}) {
+        SCOPED_TRACE(own == Own::None ? "packaged only" : "own copy");
+        Station st;
+        const QString packaged = st.root() + QStringLiteral("/bin");
+        const QByteArray fresh = Station::program("NEW");
+        st.putFile(packaged + QStringLiteral("/modista"), Station::program("PKG"), Station::baseTime());
+        if (own == Own::Copy)
+            st.putFile(st.local() + QStringLiteral("/modista"), Station::program("OWN"), Station::baseTime());
+        st.putFile(st.share() + QStringLiteral("/modista"), fresh, Station::baseTime().addSecs(3600));
+        st.writeHash(Station::sha256Hex(fresh));
+        st.writeIni(st.share());
+
+        GatepostForm form(st.local(), kFast, nullptr, packaged);
+        QSignalSpy done(&form, &GatepostForm::finished);
+        form.show();
+        ASSERT_TRUE(done.wait(20000));
+        if (own == Own::None) {
+            EXPECT_TRUE(form.statusText().contains(QStringLiteral("系统文件夹"))) << qPrintable(form.statusText());
+            EXPECT_EQ(Station::versionOf(packaged + QStringLiteral("/modista")), QByteArray("PKG"));
+            EXPECT_FALSE(QFileInfo::exists(st.local() + QStringLiteral("/modista")));
+            EXPECT_EQ(st.launches(), QStringList{launchLine(st, "PKG")});
+        } else {
+            EXPECT_EQ(Station::versionOf(st.local() + QStringLiteral("/modista")), QByteArray("NEW"));
+            EXPECT_EQ(Station::versionOf(packaged + QStringLiteral("/modista")), QByteArray("PKG"));
+            EXPECT_EQ(st.launches(), QStringList{launchLine(st, "NEW")});
+        }
+    }
+
+    Station st;
+    const QString packaged = st.root() + QStringLiteral("/bin");
+    st.putFile(packaged + QStringLiteral("/modista"), Station::program("PKG"), Station::baseTime());
+    QDir().mkpath(st.local());
+    GatepostForm form(st.local(), {10, 10, 10, 10}, nullptr, packaged);
+    QSignalSpy done(&form, &GatepostForm::finished);
+    form.show();
+    ASSERT_TRUE(done.wait(5000)) << "no waiting for a Server.ini only the program writes";
+    EXPECT_EQ(st.launches(), QStringList{launchLine(st, "PKG")});
 }
