@@ -11,7 +11,7 @@ PKGS=(
   sqlite3 libsqlite3-dev postgresql postgresql-client
   fonts-noto-cjk xvfb xauth poppler-utils zbar-tools
   qt6-charts-dev libqt6opengl6-dev
-  dpkg-dev lintian desktop-file-utils appstream man-db
+  dpkg-dev lintian desktop-file-utils appstream groff-base
 )
 missing=()
 for p in "${PKGS[@]}"; do

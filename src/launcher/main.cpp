@@ -1,5 +1,6 @@
 #include "GatepostForm.h"
 #include "GuardedApplication.h"
+#include "InstalledLayout.h"
 #include "ServerConfig.h"
 
 #include <QApplication>

@@ -107,11 +107,6 @@ enum class Msg : int {
     OverOwed = 145,
     DateMissing = 146,
     StatementsWritten = 147,
-    // first start of a packaged workstation
-    ServerNotReached = 185,
-    ServerReached = 186,
-    FirstSetupFailed = 187,
-    ServerSettingsIncomplete = 188,
 };
 
 struct CatalogueMessage {

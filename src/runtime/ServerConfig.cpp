@@ -1,5 +1,6 @@
 #include "ServerConfig.h"
 #include "IniFile.h"
+#include "InstalledLayout.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -35,14 +35,8 @@ QString withTrailingSlash(const QString &folder);
 // Folder and file joined with one separator.
 QString joinPath(const QString &folder, const QString &file);
 
-// --home DIR, else MODISTA_HOME, else the user's data folder when the program
-// runs from a package, else the executable's folder; with trailing "/".
+// --home DIR, else MODISTA_HOME, else the executable's folder; with trailing "/".
 QString resolveAppFolder(const QString &homeArg, const QString &executableFolder);
-
-// A packaged program sits in <prefix>/bin beside <prefix>/share/modista.
-bool isInstalledLayout(const QString &executableFolder);
-// $XDG_DATA_HOME/modista, else ~/.local/share/modista; with trailing "/".
-QString userDataFolder();
 
 inline constexpr const char *kServerIni = "Server.ini";
 

@@ -1,10 +1,20 @@
 #pragma once
+#include "InstalledLayout.h"
+#include "MessageCatalogue.h"
 #include "ServerConfig.h"
 #include "Setup.h"
 
 #include <QString>
 
 namespace modista {
+
+// The first start's catalogue messages (numbers 185-188 of the catalogue).
+namespace firstStartMsg {
+inline constexpr Msg ServerNotReached = static_cast<Msg>(185);
+inline constexpr Msg ServerReached = static_cast<Msg>(186);
+inline constexpr Msg SetupFailed = static_cast<Msg>(187);
+inline constexpr Msg SettingsIncomplete = static_cast<Msg>(188);
+} // namespace firstStartMsg
 
 class ModuleCatalog;
 

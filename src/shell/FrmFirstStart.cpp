@@ -20,8 +20,8 @@
 
 namespace modista {
 
-TFirstStartForm::TFirstStartForm(const QString &appFolder, const ModuleCatalog &catalog, QWidget *parent)
-    : QDialog(parent), m_appFolder(appFolder), m_catalog(catalog)
+TFirstStartForm::TFirstStartForm(const QString &appFolder, ModuleCatalog catalog, QWidget *parent)
+    : QDialog(parent), m_appFolder(appFolder), m_catalog(std::move(catalog))
 {
     setWindowTitle(QStringLiteral("Modista 服装生产管理系统 —— 首次启动"));
     setObjectName(QStringLiteral("FirstStart"));
@@ -154,7 +154,7 @@ bool TFirstStartForm::testConnection(bool quietOnSuccess)
     const ServerConfig cfg = typedServer();
     const QString problem = serverSettingsProblem(cfg);
     if (!problem.isEmpty()) {
-        ShowMsg(Msg::ServerSettingsIncomplete, problem);
+        ShowMsg(firstStartMsg::SettingsIncomplete, problem);
         return false;
     }
     QString error, note;
@@ -165,12 +165,12 @@ bool TFirstStartForm::testConnection(bool quietOnSuccess)
     });
     if (!r.ok) {
         m_status->setText(QStringLiteral("连接失败。"));
-        ShowMsg(Msg::ServerNotReached, error);
+        ShowMsg(firstStartMsg::ServerNotReached, error);
         return false;
     }
     m_status->setText(note.isEmpty() ? QStringLiteral("连接成功。") : note);
     if (!quietOnSuccess)
-        ShowMsg(Msg::ServerReached, note);
+        ShowMsg(firstStartMsg::ServerReached, note);
     return true;
 }
 
@@ -193,7 +193,7 @@ void TFirstStartForm::finish(const SetupResult &r)
 {
     if (!r.ok) {
         m_status->setText(QStringLiteral("数据库没有建好，什么也没有保存。"));
-        ShowMsg(Msg::FirstSetupFailed, r.error);
+        ShowMsg(firstStartMsg::SetupFailed, r.error);
         return;
     }
     if (r.generatedPassword.isEmpty()) {

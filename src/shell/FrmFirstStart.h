@@ -1,4 +1,5 @@
 #pragma once
+#include "ModuleCatalog.h"
 #include "Setup.h"
 
 #include <QDialog>
@@ -13,7 +14,6 @@ class QStackedWidget;
 
 namespace modista {
 
-class ModuleCatalog;
 struct ServerConfig;
 
 // The packaged program's first start: a new embedded database (with or
@@ -22,7 +22,7 @@ struct ServerConfig;
 class TFirstStartForm : public QDialog {
     Q_OBJECT
 public:
-    TFirstStartForm(const QString &appFolder, const ModuleCatalog &catalog, QWidget *parent = nullptr);
+    TFirstStartForm(const QString &appFolder, ModuleCatalog catalog, QWidget *parent = nullptr);
 
     // The administrator's line while it is on screen, else empty.
     QString passwordLine() const;
@@ -37,7 +37,7 @@ private:
     SetupResult runBusy(const QString &label, const std::function<SetupResult()> &work);
 
     QString m_appFolder;
-    const ModuleCatalog &m_catalog;
+    ModuleCatalog m_catalog;
     QStackedWidget *m_pages;
     QRadioButton *m_embedded, *m_server;
     QCheckBox *m_demo;

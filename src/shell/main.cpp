@@ -15,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -52,6 +53,9 @@ int main(int argc, char **argv)
     GuardedApplication app(argc, argv, ShowUncaught);
     QApplication::setApplicationName(QStringLiteral("Modista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Modista 服装生产管理系统"));
+    // the package's menu entry and icon; nothing is found when run from the build
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.modista.Modista"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("modista")));
     installChineseFonts();
     installQtChinese(app);
 
@@ -70,8 +74,7 @@ int main(int argc, char **argv)
     if (isInstalledLayout(QCoreApplication::applicationDirPath()) && appFolder == userDataFolder()
         && needsFirstStart(appFolder)) {
         splash.close();
-        const ModuleCatalog catalog = builtinModules();
-        TFirstStartForm first(appFolder, catalog);
+        TFirstStartForm first(appFolder, builtinModules());
         if (first.exec() != QDialog::Accepted)
             return 0;
         splash.show();

@@ -226,6 +226,7 @@ TEST(Gatepost, PackagedProgramIsLeftToThePackageManager)
         Station st;
         const QString packaged = st.root() + QStringLiteral("/bin");
         const QByteArray fresh = Station::program("NEW");
+        QDir().mkpath(packaged);
         st.putFile(packaged + QStringLiteral("/modista"), Station::program("PKG"), Station::baseTime());
         if (own == Own::Copy)
             st.putFile(st.local() + QStringLiteral("/modista"), Station::program("OWN"), Station::baseTime());
@@ -251,8 +252,8 @@ TEST(Gatepost, PackagedProgramIsLeftToThePackageManager)
 
     Station st;
     const QString packaged = st.root() + QStringLiteral("/bin");
+    QDir().mkpath(packaged);
     st.putFile(packaged + QStringLiteral("/modista"), Station::program("PKG"), Station::baseTime());
-    QDir().mkpath(st.local());
     GatepostForm form(st.local(), {10, 10, 10, 10}, nullptr, packaged);
     QSignalSpy done(&form, &GatepostForm::finished);
     form.show();

@@ -36,17 +36,20 @@ for d in libqt6widgets6 libqt6sql6 libsodium libc6 libqt6sql6-sqlite libqt6sql6-
   case "$DEPENDS" in *"$d"*) ;; *) fail "Depends lacks $d: $DEPENDS" ;; esac
 done
 
+for tool in lintian desktop-file-validate appstreamcli groff; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: bash scripts/install-deps.sh"
+done
 lintian --no-tag-display-limit "$DEB" > "$WORK/lintian" 2>&1 || true
 cat "$WORK/lintian"
 if grep -E "^E: " "$WORK/lintian"; then fail "lintian reports errors"; fi
-grep -qE "^[EW]: |^I: |^N: " "$WORK/lintian" || [ ! -s "$WORK/lintian" ] || fail "lintian did not run: $(head -n 3 "$WORK/lintian")"
 
 dpkg-deb -x "$DEB" "$WORK/root"
 desktop-file-validate "$WORK/root/usr/share/applications/org.modista.Modista.desktop" || fail "desktop-file-validate"
 grep -q "^Name\[zh_CN\]=服装生产管理系统$" "$WORK/root/usr/share/applications/org.modista.Modista.desktop" || fail "no Chinese name"
 appstreamcli validate --no-net "$WORK/root/usr/share/metainfo/org.modista.Modista.metainfo.xml" || fail "appstreamcli validate"
 for page in modista modista-setup gatepost; do
-  man -l "$WORK/root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null | grep . && fail "man page $page has troff warnings"
+  warnings=$(zcat "$WORK/root/usr/share/man/man1/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
+  [ -z "$warnings" ] || fail "man page $page: $warnings"
 done
 # the packaged programs know they are installed: --help answers without a display
 QT_QPA_PLATFORM=offscreen "$WORK/root/usr/bin/modista-setup" --help | grep -q -- "--demo" || fail "modista-setup --help"

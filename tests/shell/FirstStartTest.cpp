@@ -4,6 +4,7 @@
 #include "FrmFirstStart.h"
 #include "Password.h"
 #include "PubClass.h"
+#include "SchemaInstaller.h"
 #include "StartUp.h"
 #include "TestSupport.h"
 
@@ -159,7 +160,7 @@ TEST(FirstStart, NewEmbeddedDatabase)
         ASSERT_TRUE(ServerConfig::read(folder, &cfg));
         Database db(ConnectionParams::fromConfig(cfg, folder));
         ASSERT_TRUE(db.open());
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from ChanPin")).toInt() > 0, demo);
+        EXPECT_EQ(installedVersion(db, QStringLiteral("demo")), demo ? 1 : 0);
         EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral("share/Pictures")), demo);
     }
 }
