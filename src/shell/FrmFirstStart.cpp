@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,9 +28,13 @@ TFirstStartForm::TFirstStartForm(const QString &appFolder, ModuleCatalog catalog
     setObjectName(QStringLiteral("FirstStart"));
 
     auto *choose = new QWidget;
+    QString shown = QDir::toNativeSeparators(m_appFolder);
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    if (shown.startsWith(home))
+        shown = QStringLiteral("~/") + shown.mid(home.size());
     auto *welcome = new QLabel(QStringLiteral("<b>欢迎使用 Modista 服装生产管理系统</b><br>"
                                               "这台电脑还没有设定数据库。资料文件夹：%1")
-                                   .arg(m_appFolder.toHtmlEscaped()));
+                                   .arg(shown.toHtmlEscaped()));
     welcome->setWordWrap(true);
     welcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

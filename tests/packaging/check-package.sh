@@ -39,7 +39,7 @@ done
 for tool in lintian desktop-file-validate appstreamcli groff; do
   command -v "$tool" >/dev/null || fail "$tool is missing: bash scripts/install-deps.sh"
 done
-lintian --no-tag-display-limit "$DEB" > "$WORK/lintian" 2>&1 || true
+lintian --tag-display-limit 0 "$DEB" > "$WORK/lintian" 2>&1 || true
 cat "$WORK/lintian"
 if grep -E "^E: " "$WORK/lintian"; then fail "lintian reports errors"; fi
 
