@@ -3,6 +3,7 @@
 #include "finance/FinanceForms.h"
 #include "finance/FinancePosting.h"
 #include "ModuleKit.h"
+#include "TemplateKit.h"
 
 namespace modista::finance {
 
@@ -132,6 +133,40 @@ void declareForms(ModuleDef &m)
                             money("MoneyPay", "付款", 100).sum(), money("ReBate", "折让", 90).sum(), money("YuE", "余额", 110)});
 }
 
+// The statements' printout: whose and which period above the movements,
+// the running balance beside them, the period's totals under them.
+QByteArray statementTemplate(bool customer)
+{
+    using Row = QVector<report::DocField>;
+    report::DocumentLayout d;
+    d.title = customer ? QStringLiteral("客户往来帐") : QStringLiteral("供应商往来帐");
+    d.variables = {"Dt1", "Dt2", "KNO", "KName"};
+    d.header << Row{{"Party", (customer ? QStringLiteral("客户：") : QStringLiteral("供应商：")) + "[KNO]  [KName]", 110},
+                    {"Period", "期间：[Dt1] 至 [Dt2]"}};
+    const QString m = QStringLiteral("#,##0.00");
+    // 186 mm across
+    if (customer)
+        d.columns = {{"SDate", "日期", 22}, {"LeiXing", "类别", 22}, {"SNO", "单号", 34}, {"MoneySP", "送货", 27, m, true},
+                     {"MoneyIncome", "收款", 27, m, true}, {"ReBate", "折让", 24, m, true}, {"YuE", "余额", 30, m}};
+    else
+        d.columns = {{"SDate", "日期", 20}, {"LeiXing", "类别", 18}, {"SNO", "单号", 30}, {"MoneySP", "收货", 24, m, true},
+                     {"MoneyBack", "退货", 22, m, true}, {"MoneyPay", "付款", 24, m, true}, {"ReBate", "折让", 20, m, true},
+                     {"YuE", "余额", 28, m}};
+    d.remark.clear();
+    d.signatures = {{QStringLiteral("Maker"), QStringLiteral("制单：[Writer]")}};
+    report::ReportTemplate t = report::makeDocumentTemplate(d);
+    // a statement has no number of its own: [SNO] is each movement's, so the
+    // continuation heading names the party instead of declaring SNO
+    for (report::ReportBand &b : t.bands)
+        for (report::ReportObject &o : b.objects)
+            if (b.type != report::BandType::Data)
+                o.text.replace(QLatin1String("[SNO]"), QLatin1String("[KNO] [KName]"));
+    for (int i = 0; i < t.variables.size(); ++i)
+        if (t.variables[i].name == QLatin1String("SNO"))
+            t.variables.removeAt(i--);
+    return report::templateToJson(t);
+}
+
 // Shipping invoices, receipts, payments, transfers, expense vouchers, the
 // closing balances, the statements' work tables and the views the lists read.
 ModuleDef documents()
@@ -217,6 +252,12 @@ ModuleDef documents()
     declareForms(m);
     m.workTables << QStringLiteral("AccIncome1") << QStringLiteral("AccIncome2") << QStringLiteral("AccFY1")
                  << QStringLiteral("AccFY2");
+    // the statements print on their own template, not as a plain list
+    m.templates.removeIf([](const ReportTemplateRow &t) {
+        return t.formId == QLatin1String("Acc032") || t.formId == QLatin1String("Acc034");
+    });
+    m.templates << ReportTemplateRow{QStringLiteral("Acc032"), QStringLiteral("客户对帐单"), statementTemplate(true)}
+                << ReportTemplateRow{QStringLiteral("Acc034"), QStringLiteral("供应商对帐单"), statementTemplate(false)};
     m.procedures = registerFinanceProcedures;
     m.demo = loadFinanceDemo;
     return m;

@@ -495,38 +495,41 @@ StatementRun produceStatement(Database &db, const ProcedureRegistry &procs, Part
 
 QString statementSelect(Party party)
 {
-    // the running balance by exact window sums, in the statement's order
-    const QString w = QStringLiteral(" OVER (ORDER BY SDate, LeiXing, SNO ROWS UNBOUNDED PRECEDING)");
+    // the running balance by exact window sums, in the statement's order; the
+    // kind shown without the digit that orders it, which stays as KindKey
+    const QString w = QStringLiteral(" OVER (ORDER BY t.SDate, t.LeiXing, t.SNO ROWS UNBOUNDED PRECEDING)");
     if (party == Party::Customer)
-        return QStringLiteral("Select SDate, LeiXing, SNO, MoneySP, MoneyIncome, ReBate, ROUND(SUM(YuE)%1 + SUM(MoneySP)%1 "
-                              "- SUM(MoneyIncome)%1 - SUM(ReBate)%1, 4) AS YuE from Acc_CusWL ")
+        return QStringLiteral("Select t.SDate, SUBSTR(t.LeiXing, 2) AS LeiXing, t.LeiXing AS KindKey, t.SNO, t.MoneySP, "
+                              "t.MoneyIncome, t.ReBate, ROUND(SUM(t.YuE)%1 + SUM(t.MoneySP)%1 - SUM(t.MoneyIncome)%1 "
+                              "- SUM(t.ReBate)%1, 4) AS YuE from Acc_CusWL t ")
             .arg(w);
-    return QStringLiteral("Select SDate, LeiXing, SNO, MoneySP, MoneyBack, MoneyPay, ReBate, ROUND(SUM(YuE)%1 + SUM(MoneySP)%1 "
-                          "- SUM(MoneyBack)%1 - SUM(MoneyPay)%1 - SUM(ReBate)%1, 4) AS YuE from Acc_SupWL ")
+    return QStringLiteral("Select t.SDate, SUBSTR(t.LeiXing, 2) AS LeiXing, t.LeiXing AS KindKey, t.SNO, t.MoneySP, "
+                          "t.MoneyBack, t.MoneyPay, t.ReBate, ROUND(SUM(t.YuE)%1 + SUM(t.MoneySP)%1 - SUM(t.MoneyBack)%1 "
+                          "- SUM(t.MoneyPay)%1 - SUM(t.ReBate)%1, 4) AS YuE from Acc_SupWL t ")
         .arg(w);
+}
+
+QString statementOrder()
+{
+    return QStringLiteral(" order by SDate, KindKey, SNO");
 }
 
 QList<StatementRow> readStatement(Database &db, Party party)
 {
     QList<StatementRow> out;
-    QSqlQuery q = db.exec(statementSelect(party) + QStringLiteral(" order by SDate, LeiXing, SNO"));
+    QSqlQuery q = db.exec(statementSelect(party) + statementOrder());
     const bool cus = party == Party::Customer;
     while (q.next()) {
         StatementRow r;
-        r.date = toDate(q.value(0)).toString(Qt::ISODate);
-        r.kind = q.value(1).toString().mid(1);
-        r.sno = q.value(2).toString();
-        r.in = Money::fromVariant(q.value(3));
-        if (cus) {
-            r.out = Money::fromVariant(q.value(4));
-            r.rebate = Money::fromVariant(q.value(5));
-            r.balance = Money::fromVariant(q.value(6));
-        } else {
-            r.back = Money::fromVariant(q.value(4));
-            r.out = Money::fromVariant(q.value(5));
-            r.rebate = Money::fromVariant(q.value(6));
-            r.balance = Money::fromVariant(q.value(7));
-        }
+        r.date = toDate(q.value(QStringLiteral("SDate"))).toString(Qt::ISODate);
+        r.kind = q.value(QStringLiteral("LeiXing")).toString();
+        r.sno = q.value(QStringLiteral("SNO")).toString();
+        r.in = Money::fromVariant(q.value(QStringLiteral("MoneySP")));
+        r.out = Money::fromVariant(q.value(cus ? QStringLiteral("MoneyIncome") : QStringLiteral("MoneyPay")));
+        if (!cus)
+            r.back = Money::fromVariant(q.value(QStringLiteral("MoneyBack")));
+        r.rebate = Money::fromVariant(q.value(QStringLiteral("ReBate")));
+        r.balance = Money::fromVariant(q.value(QStringLiteral("YuE")));
         out << r;
     }
     return out;

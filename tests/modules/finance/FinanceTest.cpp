@@ -1,8 +1,13 @@
 #include "FinanceFixture.h"
 #include "DocumentDriver.h"
+#include "FormReports.h"
+#include "LazyQueryModel.h"
+#include "MainFrm.h"
+#include "PdfText.h"
 #include "MessageCatalogue.h"
 #include "Prompter.h"
 #include "PickList.h"
+#include "SelectForms.h"
 #include "finance/FinanceForms.h"
 
 #include <QAction>
@@ -12,6 +17,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QTableView>
@@ -144,7 +151,52 @@ TEST_P(FinanceTest, EnterInTheCustomerBoxFillsOnlyASingleMatch)
     QTest::keyClicks(box, "K1");
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(f->edit("CusID")->text(), "K1") << "left as typed";
-    EXPECT_EQ(f->PartyName->text(), "百货") << "the earlier match's name stays until one is found";
+    EXPECT_EQ(f->PartyName->text(), "华联") << "the name is the one of the code the box holds";
+}
+
+// The short name beside the code follows the code: typed and left, picked,
+// or the record browsed to; an unknown code shows none.
+TEST_P(FinanceTest, TheShortNameFollowsTheCodeTypedPickedOrBrowsed)
+{
+    auto f = open<TAcc_PayForm>();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->act.FileNew->trigger();
+    QLineEdit *box = f->edit("SupID");
+    box->setFocus();
+    QTest::keyClicks(box, "G1");
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(f->PartyName->text(), "华丰") << "typed and left, no Enter";
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "G9");
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(f->PartyName->text(), "") << "an unknown code names nobody";
+
+    db().exec("insert into GongYingShang (ID, ForShort) values ('G2', '永兴')");
+    setPickerDriver([](TSelectBaseForm &p) {
+        QTest::keyClicks(p.Edit1, "G2");
+        QTest::keyClick(p.Edit1, Qt::Key_Return);
+    });
+    f->findChild<QAction *>("btnSup")->trigger();
+    setPickerDriver({});
+    EXPECT_EQ(f->fieldValue("SupID").toString(), "G2");
+    EXPECT_EQ(f->PartyName->text(), "永兴") << "picked";
+    f->setFieldValue("FMoney", "10");
+    f->combo("BankName")->setCurrentText("现金");
+    ASSERT_TRUE(f->SaveRecord()) << prompts.lastText().toStdString();
+
+    f->act.FileNew->trigger();
+    EXPECT_EQ(f->PartyName->text(), "");
+    f->setFieldValue("SupID", "G1");
+    f->setFieldValue("FMoney", "20");
+    f->combo("BankName")->setCurrentText("现金");
+    ASSERT_TRUE(f->SaveRecord()) << prompts.lastText().toStdString();
+    f->act.LoadFirst->trigger();
+    EXPECT_EQ(f->PartyName->text(), "永兴") << "browsed to the first payment";
+    f->act.LoadLast->trigger();
+    EXPECT_EQ(f->PartyName->text(), "华丰");
 }
 
 // A transfer left without its in-amount takes the out-amount.
@@ -351,6 +403,31 @@ TEST_P(FinanceTest, TheStatementFormShowsTheRunningBalance)
     for (int r = 0; r < f->DataGrid->model()->rowCount(); ++r)
         shown << Money::fromVariant(f->DataGrid->model()->index(r, col).data(Qt::EditRole)).toString(2);
     EXPECT_EQ(shown, QStringList({"0.00", "100.00", "65.00"}));
+
+    // its own printout: whose, which period, the kinds as words, the running
+    // balance and the period's totals
+    const report::ReportDocument doc =
+        renderFormReport(db(), "Acc032", f->MDataSet, f->reportNames(), f->reportValues(), true);
+    ASSERT_GE(doc.pageCount(), 1);
+    EXPECT_EQ(doc.reportTemplate().title, "客户往来帐");
+    EXPECT_EQ(doc.texts(0, "Party"), QStringList{"客户：K1  华联"});
+    EXPECT_EQ(doc.texts(0, "Period"), QStringList{"期间：2024-05-01 至 2024-05-31"});
+    EXPECT_EQ(doc.texts(0, "D_LeiXing"), (QStringList{"上期结余", "送货", "收款"}));
+    EXPECT_EQ(doc.texts(0, "D_SNO"), (QStringList{"", "F1", "S1"}));
+    EXPECT_EQ(doc.texts(0, "D_YuE"), (QStringList{"0.00", "100.00", "65.00"}));
+    EXPECT_EQ(doc.texts(0, "S_MoneySP"), QStringList{"100.00"});
+    EXPECT_EQ(doc.texts(0, "S_MoneyIncome"), QStringList{"30.00"});
+    EXPECT_EQ(doc.texts(0, "S_ReBate"), QStringList{"5.00"});
+
+    // the supplier statement prints with its own template too
+    auto *sup = qobject_cast<TAcc_WLForm *>(host->makeModuleForm("Acc034"));
+    ASSERT_TRUE(sup);
+    sup->KNO->setText("G1");
+    sup->act.FileFind->trigger();
+    const report::ReportDocument sd =
+        renderFormReport(db(), "Acc034", sup->MDataSet, sup->reportNames(), sup->reportValues(), true);
+    EXPECT_EQ(sd.reportTemplate().title, "供应商往来帐");
+    EXPECT_EQ(sd.texts(0, "Party"), QStringList{"供应商：G1  华丰"});
 }
 
 // Supplier statements total goods received less payments and allowances.
@@ -467,6 +544,33 @@ TEST_P(FinanceTest, StatementsOfEveryCustomerWithABalanceAsOnePdfEach)
     QFile pdf(dir.filePath("K1.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    // printed through the statement's own template
+    const QString text = pdfPageTexts(dir.filePath("K1.pdf")).value(0);
+    EXPECT_TRUE(text.contains("客户往来帐") && text.contains("客户：K1") && text.contains("华联") && text.contains("F1") && text.contains("100.00"))
+        << text.toStdString();
+}
+
+// The receipt against invoices and the ageing have menu entries of their
+// own in the finance menu, each opening its module.
+TEST_P(FinanceTest, TheFinanceMenuOpensTheReceiptAgainstInvoicesAndTheAgeing)
+{
+    TMainForm main(*pub, host->forms());
+    QMenu *menu = nullptr;
+    for (QAction *a : main.menuBar()->actions())
+        if (a->text() == "财务管理")
+            menu = a->menu();
+    ASSERT_TRUE(menu);
+    QStringList captions;
+    for (QAction *a : menu->actions())
+        captions << a->text();
+    EXPECT_EQ(captions.indexOf("收款单(发货)"), captions.indexOf("收款单") + 1) << captions.join(' ').toStdString();
+    EXPECT_GT(captions.indexOf("帐龄分析"), captions.indexOf("付款单明细"));
+    for (const char *caption : {"收款单(发货)", "帐龄分析"})
+        for (QAction *a : menu->actions())
+            if (a->text() == caption)
+                a->trigger();
+    EXPECT_TRUE(main.tabCaptions().contains("收款单(发货)")) << main.tabCaptions().join(' ').toStdString();
+    EXPECT_TRUE(main.tabCaptions().contains("帐龄分析")) << main.tabCaptions().join(' ').toStdString();
 }
 
 MODISTA_ON_EACH_BACKEND(FinanceTest);
