@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -326,6 +327,52 @@ TEST_P(FinanceTest, ClosingDecisionTable)
     EXPECT_EQ(close("2024-05", QDate(2024, 5, 31)), "ok");
     EXPECT_EQ(opening(QDate(2024, 5, 15)), "55 ");
     EXPECT_EQ(pub->FinanceClosedTo(), QDate(2024, 5, 31));
+}
+
+// What a closing carries: each customer's, supplier's and account's balance
+// to the cent, the period's documents only, amounts or allowances left empty
+// counting as nothing; and what the lists show agrees with it.
+TEST_P(FinanceTest, TheClosingCarriesEveryBalanceToTheCent)
+{
+    db().exec("update KeHu set YuE = 10.01 where ID = 'K1'");
+    db().exec("update GongYingShang set YuE = 50 where ID = 'G1'");
+    db().exec("update Account set YuE = 1000 where BankName = '现金'");
+    finance::openingClosing(db(), pub->procedures(), pub->UserID, "Acc028", QDate(2024, 4, 30));
+    invoice("F1", "2024-05-02", "K1", "100.10");
+    invoice("F2", "2024-05-31", "K2", "0.07");
+    invoice("F3", "2024-06-01", "K1", "999"); // after the cut-off
+    db().exec("insert into AccSP (SNO, SDate, KNO) values ('F4', '2024-05-03', 'K1')"); // no amount
+    receipt("S1", "2024-05-03", "K1", "30", "5.05");
+    db().exec("insert into AccIncome (SNO, SDate, CusID, FMoney, BankName) values ('S2', '2024-05-04', 'K2', 0.02, '工行')");
+    db().exec("insert into StockMateIn (SNO, SDate, SupID, Stor) values ('R1', '2024-05-02', 'G1', 'A仓'), "
+              "('R2', '2024-05-09', 'G2', 'A仓')");
+    db().exec("insert into StockMateInDtl (SNO, LineID, MateID, Qty, Price, fMoney) values ('R1', 1, 'M1', 10, 1.5, 15), "
+              "('R1', 2, 'M2', 1, 0.3, 0.3), ('R2', 1, 'M1', 1, 0.01, 0.01)");
+    db().exec("insert into AccPay (SNO, SDate, SupID, FMoney, Rebate, BankName) values ('P1', '2024-05-03', 'G1', 20, 0.3, '现金')");
+    db().exec("insert into AccInOut (SNO, SDate, BankOutName, FMoneyOut, BankInName, FMoneyIn) "
+              "values ('T1', '2024-05-05', '现金', 100, '工行', 99.5)");
+    ASSERT_TRUE((finance::FinanceClosing{"2024-05", QDate(2024, 5, 31), pub->UserID}.run(db(), pub->procedures(), "Acc028")));
+
+    auto carried = [&](const char *sql) {
+        QStringList out;
+        QSqlQuery q = db().exec(sql);
+        while (q.next()) {
+            QStringList row{q.value(0).toString()};
+            for (int c = 1; c < q.record().count(); ++c)
+                row << Money::fromVariant(q.value(c)).toString(2);
+            out << row.join(' ');
+        }
+        return out;
+    };
+    EXPECT_EQ(carried("select KNO, fm_Prior from Acc_JZYS where SNO = '2024-05' order by KNO"),
+              QStringList({"K1 75.06", "K2 0.05"})); // 10.01 + 100.10 - 30 - 5.05; 0.07 - 0.02
+    EXPECT_EQ(carried("select KNO, fm_Prior from Acc_JZYF where SNO = '2024-05' order by KNO"),
+              QStringList({"G1 45.00", "G2 0.01"})); // 50 + 15.30 - 20 - 0.30; goods in from a warehouse supplier
+    EXPECT_EQ(carried("select BankName, fm_Begin, fm_In, fm_Out, fm_Prior from Acc_JZAcc where SNO = '2024-05' order by BankName"),
+              QStringList({"工行 0.00 99.52 0.00 99.52", "现金 1000.00 30.00 120.00 910.00"}));
+    // the receivables as the list shows them, counting the June invoice
+    EXPECT_EQ(carried("select ID, MoneyYS from vAcc_YS where ID in ('K1', 'K2') order by ID"),
+              QStringList({"K1 1074.06", "K2 0.05"}));
 }
 
 // Closing, the opening closing and the take-back ask the server for the right.
