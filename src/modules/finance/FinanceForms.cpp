@@ -868,6 +868,18 @@ TAccQryForm::TAccQryForm(ModuleHost &host, const QString &formId, QWidget *paren
         addFilterEdit(QStringLiteral("供应商"), QStringLiteral("SupID"));
         moneySums(QStringLiteral("vAcc026"), QStringLiteral("SupID"));
         m_open = QStringLiteral("Acc026");
+    } else if (formId == QLatin1String("Acc037")) {
+        SqlSelect = QStringLiteral("Select * from AccInOut");
+        SqlOrder = QStringLiteral(" Order by SDate, SNO");
+        SumSQL = QStringLiteral("select count(distinct SNO) as SNOS, sum(FMoneyOut) as MoneyOut, sum(FMoneyIn) as MoneyIn "
+                                "from AccInOut");
+        dates();
+        addFilterEdit(QStringLiteral("转出帐户"), QStringLiteral("BankOutName"));
+        addFilterEdit(QStringLiteral("转到帐户"), QStringLiteral("BankInName"));
+        addSumField(QStringLiteral("单据"), QStringLiteral("SNOS"));
+        addSumField(QStringLiteral("转出金额"), QStringLiteral("MoneyOut"));
+        addSumField(QStringLiteral("转入金额"), QStringLiteral("MoneyIn"));
+        m_open = QStringLiteral("Acc027");
     } else if (formId == QLatin1String("Acc011") || formId == QLatin1String("Acc010")) {
         const bool summary = formId == QLatin1String("Acc010");
         SqlSelect = summary ? QStringLiteral("Select ItemID, ItemName, Sum(FMoney) as FMoney from Acc009MxView")
@@ -1239,7 +1251,7 @@ void finance::registerFinanceForms(FormRegistry &registry)
     registry.add<TAcc_JZReForm>(QStringLiteral("Acc029"));
     registry.add<TAcc_SoftBForm>(QStringLiteral("Acc024"));
     registry.add<TAccAgeingForm>(QStringLiteral("Acc036"));
-    for (const char *id : {"Acc005", "Acc006", "Acc007", "Acc008", "Acc010", "Acc011", "Acc030", "Acc033", "Acc035"})
+    for (const char *id : {"Acc005", "Acc006", "Acc007", "Acc008", "Acc010", "Acc011", "Acc030", "Acc033", "Acc035", "Acc037"})
         registry.addFactory(QString::fromLatin1(id), [](ModuleHost &host, const QString &formId, QWidget *parent) -> QWidget * {
             auto f = std::make_unique<TAccQryForm>(host, formId, parent);
             f->InitForm();

@@ -115,6 +115,10 @@ void declareForms(ModuleDef &m)
                money2 + Columns{text("SupID", "供应商编号", 80), text("SupName", "供应商", 90), text("Style", "付款类型", 70),
                                 money("FMoney", "付款金额", 100).sum(), money("Rebate", "折让金额", 90).sum(),
                                 text("BankName", "付款帐户", 100), text("JingShou", "经手", 70), text("Summary", "备注", 140)});
+    forms.list("Acc037", "帐户提存明细", "AccInOut",
+               money2 + Columns{text("BankOutName", "转出帐户", 100), money("FMoneyOut", "转出金额", 100).sum(),
+                                text("BankInName", "转到帐户", 100), money("FMoneyIn", "转入金额", 100).sum(),
+                                text("JingShou", "经手", 70), text("Summary", "备注", 160)});
     forms.list("Acc011", "支出明细", "Acc009MxView",
                money2 + Columns{text("ItemID", "科目编码", 80), text("ItemName", "支出科目", 120), text("JingShou", "经手", 70),
                                 money("FMoney", "金额", 100).sum(), text("BeiZhu", "备注", 160)});

@@ -577,6 +577,39 @@ TEST_P(FinanceTest, ImportingInvoicesFillsTheEmptyLineThenAppends)
     EXPECT_EQ(Money::fromVariant(f->lineValue(1, "MoneyReduce")).toString(2), "50.00");
 }
 
+// "帐户提存明细" lists the transfers of the date range and account with
+// their totals; choosing one shows it in the transfer form.
+TEST_P(FinanceTest, TransfersAreListedWithTheirTotalsAndOpenFromTheList)
+{
+    db().exec("insert into AccInOut (SNO, SDate, BankOutName, FMoneyOut, BankInName, FMoneyIn) values "
+              "('T1', '2024-05-05', '现金', 100.10, '工行', 100.10), ('T2', '2024-05-06', '工行', 20, '现金', 19.99), "
+              "('T0', '2024-03-01', '现金', 5, '工行', 5)");
+    auto *list = qobject_cast<TAccQryForm *>(host->makeModuleForm("Acc037"));
+    ASSERT_TRUE(list);
+    list->findChild<QDateEdit *>("DTP1")->setDate(QDate(2024, 5, 1));
+    list->findChild<QDateEdit *>("DTP2")->setDate(QDate(2024, 5, 31));
+    list->act.FileFind->trigger();
+    QStringList shown;
+    for (int r = 0; r < list->DataGrid->model()->rowCount(); ++r) {
+        list->DataGrid->setCurrentIndex(list->DataGrid->model()->index(r, 0));
+        shown << rowField(list->currentRow(), "SNO").toString();
+    }
+    EXPECT_EQ(shown, QStringList({"T1", "T2"}));
+    QLineEdit *out = list->findChild<QLineEdit *>("Sum_MoneyOut");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !out->text().isEmpty(); }, 10000)) << "the totals are read beside the list";
+    EXPECT_EQ(out->text(), "120.10");
+    EXPECT_EQ(list->findChild<QLineEdit *>("Sum_MoneyIn")->text(), "120.09");
+
+    list->findChild<QLineEdit *>("BankInName")->setText("现金");
+    list->act.FileFind->trigger();
+    ASSERT_EQ(list->DataGrid->model()->rowCount(), 1);
+    list->DataGrid->setCurrentIndex(list->DataGrid->model()->index(0, 0));
+    list->DataSelExecute();
+    auto *transfer = qobject_cast<TAcc_InOutForm *>(host->moduleForm("Acc027"));
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(transfer->fieldValue("SNO").toString(), "T2");
+}
+
 // One PDF per customer with a balance, into the chosen folder.
 TEST_P(FinanceTest, StatementsOfEveryCustomerWithABalanceAsOnePdfEach)
 {
