@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -379,11 +380,24 @@ void TAccRecordForm::addPartyPicker(const QString &buttonName, const QString &hi
         }
     });
     SetBrowseMode(isBrowsing());
+    showPartyName(); // the record shown already
 }
 
 void TAccRecordForm::watchPartyBox(QLineEdit *code)
 {
     PartyName->setObjectName(QStringLiteral("PartyName"));
+    // beside the code box, in the column after it where that is free
+    if (auto *grid = qobject_cast<QGridLayout *>(plFields->layout())) {
+        int row = 0, col = 0, rows = 0, cols = 0;
+        const int at = grid->indexOf(code);
+        if (at >= 0) {
+            grid->getItemPosition(at, &row, &col, &rows, &cols);
+            if (!grid->itemAtPosition(row, col + cols)) {
+                grid->removeWidget(PartyName);
+                grid->addWidget(PartyName, row, col + cols);
+            }
+        }
+    }
     code->setProperty("enterRuns", true);
     connect(code, &QLineEdit::returnPressed, this, [this] { lookUpParty(); });
     // a code typed and left shows whose it is, as a picked one does

@@ -198,6 +198,8 @@ TEST_P(FinanceTest, TheShortNameFollowsTheCodeTypedPickedOrBrowsed)
     EXPECT_EQ(f->PartyName->text(), "永兴") << "browsed to the first payment";
     f->act.LoadLast->trigger();
     EXPECT_EQ(f->PartyName->text(), "华丰");
+    auto again = open<TAcc_PayForm>();
+    EXPECT_EQ(again->PartyName->text(), "永兴") << "the record a form opens on";
 }
 
 // A transfer left without its in-amount takes the out-amount.
