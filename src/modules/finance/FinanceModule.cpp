@@ -251,6 +251,17 @@ ModuleDef documents()
         QStringLiteral("CREATE VIEW Acc009MxView AS SELECT h.SNO, d.LineID, h.SDate, d.ItemID, d.ItemName, h.JingShou, "
                        "d.FMoney, d.BeiZhu, h.State FROM AccFY2 d JOIN AccFY1 h ON h.SNO = d.SNO"),
     });
+    // Payments name the suppliers of GongYingShang, goods received the
+    // warehouse's (Supplyer): a warehouse supplier that finance has not
+    // keyed still owes its goods in the payables, without an opening.
+    m.migrations << Migration::statements(2, {
+        QStringLiteral("DROP VIEW vAcc_YF"),
+        balance.arg("vAcc_YF", "SupID", "SupName", "SUM(m.MoneySP) - SUM(m.MoneyBack) - SUM(m.MoneyPay) - SUM(m.Rebate)",
+                    "vAcc_SupWL", "SupID", "MoneyYF",
+                    "(SELECT ID, ForShort, YuE FROM GongYingShang UNION ALL SELECT s.SupID, s.SupForshort, 0 FROM Supplyer s "
+                    "WHERE NOT EXISTS (SELECT 1 FROM GongYingShang g WHERE g.ID = s.SupID))",
+                    "Acc_JZYF"),
+    });
     m.sessionTables << WorkTableDef{QStringLiteral("Acc_CusWL"), cusStatementColumns()}
                     << WorkTableDef{QStringLiteral("Acc_SupWL"), supStatementColumns()};
     declareForms(m);

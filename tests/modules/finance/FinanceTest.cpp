@@ -375,6 +375,10 @@ TEST_P(FinanceTest, TheClosingCarriesEveryBalanceToTheCent)
     // the receivables as the list shows them, counting the June invoice
     EXPECT_EQ(carried("select ID, MoneyYS from vAcc_YS where ID in ('K1', 'K2') order by ID"),
               QStringList({"K1 1074.06", "K2 0.05"}));
+    // the payables, with the warehouse's supplier that finance never keyed
+    db().exec("insert into Supplyer (SupID, SupForshort) values ('G2', '永兴'), ('G1', '华丰布行')");
+    EXPECT_EQ(carried("select SupID, MoneyYF from vAcc_YF order by SupID"), QStringList({"G1 45.00", "G2 0.01"}));
+    EXPECT_EQ(db().scalar("select SupName from vAcc_YF where SupID = 'G2'").toString(), "永兴");
 }
 
 // Closing, the opening closing and the take-back ask the server for the right.
