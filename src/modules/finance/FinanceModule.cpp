@@ -261,6 +261,10 @@ ModuleDef documents()
                     "(SELECT ID, ForShort, YuE FROM GongYingShang UNION ALL SELECT s.SupID, s.SupForshort, 0 FROM Supplyer s "
                     "WHERE NOT EXISTS (SELECT 1 FROM GongYingShang g WHERE g.ID = s.SupID))",
                     "Acc_JZYF"),
+        // the statements' own printouts take over from the plain lists
+        // installed before them (installed after this step, as the default)
+        QStringLiteral("UPDATE FR SET Used = 0 WHERE (FormID = 'Acc032' AND PrintName = '客户往来帐') "
+                       "OR (FormID = 'Acc034' AND PrintName = '供应商往来帐')"),
     });
     m.sessionTables << WorkTableDef{QStringLiteral("Acc_CusWL"), cusStatementColumns()}
                     << WorkTableDef{QStringLiteral("Acc_SupWL"), supStatementColumns()};

@@ -4,6 +4,7 @@
 #include "LazyQueryModel.h"
 #include "MainFrm.h"
 #include "PdfText.h"
+#include "SchemaInstaller.h"
 #include "MessageCatalogue.h"
 #include "Prompter.h"
 #include "PickList.h"
@@ -379,6 +380,22 @@ TEST_P(FinanceTest, TheClosingCarriesEveryBalanceToTheCent)
     db().exec("insert into Supplyer (SupID, SupForshort) values ('G2', '永兴'), ('G1', '华丰布行')");
     EXPECT_EQ(carried("select SupID, MoneyYF from vAcc_YF order by SupID"), QStringList({"G1 45.00", "G2 0.01"}));
     EXPECT_EQ(db().scalar("select SupName from vAcc_YF where SupID = 'G2'").toString(), "永兴");
+}
+
+// An installation from before the statements had printouts of their own
+// prints them on those after the upgrade; the plain lists stay, unused.
+TEST_P(FinanceTest, UpgradingMakesTheStatementPrintoutsTheDefault)
+{
+    db().exec("delete from FR where FormID in ('Acc032', 'Acc034')");
+    db().exec("insert into FR (RID, FormID, PrintName, Report, Used) values (901, 'Acc032', '客户往来帐', ?, 1), "
+              "(902, 'Acc034', '供应商往来帐', ?, 1)",
+              {QByteArray("{}"), QByteArray("{}")});
+    db().exec("update SchemaVersion set Version = 1 where Module = 'finance'");
+    installSchema(db(), financeCatalog());
+    EXPECT_EQ(db().scalar("select PrintName from FR where FormID = 'Acc032' and Used = 1").toString(), "客户对帐单");
+    EXPECT_EQ(db().scalar("select PrintName from FR where FormID = 'Acc034' and Used = 1").toString(), "供应商对帐单");
+    EXPECT_EQ(count("select count(*) from FR where FormID in ('Acc032', 'Acc034')"), 4);
+    EXPECT_EQ(count("select Version from SchemaVersion where Module = 'finance'"), 2);
 }
 
 // Closing, the opening closing and the take-back ask the server for the right.
