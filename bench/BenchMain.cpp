@@ -814,7 +814,8 @@ QList<Row> Bench::run()
 // receipts per unit of scale among 100 customers, closed month by month (made
 // once, kept). A customer's statement over the five years and the month's
 // finance closing, against the bare select of the customer's movements with
-// a running sum and the same closing inserts written straight on the tables.
+// a running sum and the same closing inserts written straight on the tables
+// (each source summed per party before the union, as the closing does).
 void Bench::finance(QList<Row> &rows)
 {
     const int invoices = std::max(600, int(6000 * m_plan.scale)), customers = 100;
@@ -895,23 +896,27 @@ void Bench::finance(QList<Row> &rows)
             m_db.exec(QStringLiteral("insert into Acc_JZSNO (SNO, Dt1, Dt2) values ('FLOOR', ?, ?)"), {d1, d2});
             m_db.exec(QStringLiteral("insert into Acc_JZYS (SNO, KNO, fm_Prior) select 'FLOOR', k, round(sum(a), 4) from ("
                                      "select KNO as k, fm_Prior as a from Acc_JZYS where SNO = ? "
-                                     "union all select KNO, FMoney from AccSP where SDate >= ? and SDate <= ? "
-                                     "union all select CusID, -FMoney - Rebate from AccIncome where SDate >= ? and SDate <= ?) x "
+                                     "union all select KNO, sum(FMoney) from AccSP where SDate >= ? and SDate <= ? group by KNO "
+                                     "union all select CusID, -sum(FMoney + Rebate) from AccIncome where SDate >= ? and SDate <= ? "
+                                     "group by CusID) x "
                                      "where k is not null group by k"),
                       {prev, d1, d2, d1, d2});
             m_db.exec(QStringLiteral("insert into Acc_JZYF (SNO, KNO, fm_Prior) select 'FLOOR', k, round(sum(a), 4) from ("
                                      "select KNO as k, fm_Prior as a from Acc_JZYF where SNO = ? "
-                                     "union all select h.SupID, d.fMoney from StockMateIn h join StockMateInDtl d on d.SNO = h.SNO "
-                                     "where h.SDate >= ? and h.SDate <= ? "
-                                     "union all select SupID, -FMoney - Rebate from AccPay where SDate >= ? and SDate <= ?) x "
+                                     "union all select h.SupID, sum(d.fMoney) from StockMateIn h join StockMateInDtl d on d.SNO = h.SNO "
+                                     "where h.SDate >= ? and h.SDate <= ? group by h.SupID "
+                                     "union all select SupID, -sum(FMoney + Rebate) from AccPay where SDate >= ? and SDate <= ? "
+                                     "group by SupID) x "
                                      "where k is not null group by k"),
                       {prev, d1, d2, d1, d2});
             m_db.exec(QStringLiteral("insert into Acc_JZAcc (SNO, BankName, fm_Prior) select 'FLOOR', b, round(sum(a), 4) from ("
                                      "select BankName as b, fm_Prior as a from Acc_JZAcc where SNO = ? "
-                                     "union all select BankName, FMoney from AccIncome where SDate >= ? and SDate <= ? "
-                                     "union all select BankName, -FMoney from AccPay where SDate >= ? and SDate <= ? "
-                                     "union all select BankInName, FMoneyIn from AccInOut where SDate >= ? and SDate <= ? "
-                                     "union all select BankOutName, -FMoneyOut from AccInOut where SDate >= ? and SDate <= ?) x "
+                                     "union all select BankName, sum(FMoney) from AccIncome where SDate >= ? and SDate <= ? group by BankName "
+                                     "union all select BankName, -sum(FMoney) from AccPay where SDate >= ? and SDate <= ? group by BankName "
+                                     "union all select BankInName, sum(FMoneyIn) from AccInOut where SDate >= ? and SDate <= ? "
+                                     "group by BankInName "
+                                     "union all select BankOutName, -sum(FMoneyOut) from AccInOut where SDate >= ? and SDate <= ? "
+                                     "group by BankOutName) x "
                                      "where b is not null group by b"),
                       {prev, d1, d2, d1, d2, d1, d2, d1, d2});
         });

@@ -73,9 +73,9 @@ TEST_P(BuiltinCatalogTest, EveryMainWindowItemNamesOneFormInfoRow)
         if (!captions.contains(label->text()))
             captions << label->text();
     // the exit item runs the exit dialog and the picture search opens without
-    // a rights check; three captions deliberately name no module and open
+    // a rights check; two captions deliberately name no module and open
     // nothing after the rights check
-    for (const char *notAModule : {"退出", "图片目录", "客户查询", "集中采购查询", "帐户提存明细"})
+    for (const char *notAModule : {"退出", "图片目录", "客户查询", "集中采购查询"})
         captions.removeAll(QString::fromUtf8(notAModule));
     ASSERT_GT(captions.size(), 100) << "the menus and the navigation pages were read";
 

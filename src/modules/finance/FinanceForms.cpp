@@ -2,6 +2,8 @@
 #include "finance/FinancePickers.h"
 #include "Backup.h"
 #include "FormInfo.h"
+#include "FormReports.h"
+#include "ReportRenderer.h"
 #include "LazyQueryModel.h"
 #include "LocalStore.h"
 #include "MessageCatalogue.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -310,12 +313,13 @@ TAccSPForm::TAccSPForm(ModuleHost &host, QWidget *parent) : TAccRecordForm(host,
     QLineEdit *acc = addEdit(QStringLiteral("结款单位"), QStringLiteral("AccCom"));
     addEdit(QStringLiteral("制单"), QStringLiteral("Writer"))->setProperty("alwaysReadOnly", true);
     addEdit(QStringLiteral("备注"), QStringLiteral("BeiZhu"));
-    kno->setProperty("enterRuns", true);
-    connect(kno, &QLineEdit::returnPressed, this, [this] { lookUpParty(); });
+    watchPartyBox(kno);
     m_pickers << addPickButton(kno, QStringLiteral("btnCus"), QStringLiteral("选择客户"));
     connect(m_pickers.last(), &QAction::triggered, this, [this] {
-        if (!isBrowsing() && SelectWhoForField(pub(), {MDataSet, currentRow()}, QStringLiteral("KNO"), QStringLiteral("KeHu")))
+        if (!isBrowsing() && SelectWhoForField(pub(), {MDataSet, currentRow()}, QStringLiteral("KNO"), QStringLiteral("KeHu"))) {
             Mapper->revert();
+            showPartyName();
+        }
     });
     // the settlement unit is the customer or courier that pays: its name into AccCom
     m_pickers << addPickButton(acc, QStringLiteral("btnAccCom"), QStringLiteral("选择结算单位"));
@@ -367,14 +371,52 @@ void TAccRecordForm::addPartyPicker(const QString &buttonName, const QString &hi
     QLineEdit *code = edit(m_partyField);
     PartyName = new QLabel(plFields);
     plFields->layout()->addWidget(PartyName);
-    code->setProperty("enterRuns", true);
-    connect(code, &QLineEdit::returnPressed, this, [this] { lookUpParty(); });
+    watchPartyBox(code);
     m_pickers << addPickButton(code, buttonName, hint);
     connect(m_pickers.last(), &QAction::triggered, this, [this] {
-        if (!isBrowsing() && SelectWhoForField(pub(), {MDataSet, currentRow()}, m_partyField, m_partyTable))
+        if (!isBrowsing() && SelectWhoForField(pub(), {MDataSet, currentRow()}, m_partyField, m_partyTable)) {
             Mapper->revert();
+            showPartyName();
+        }
     });
     SetBrowseMode(isBrowsing());
+    showPartyName(); // the record shown already
+}
+
+void TAccRecordForm::watchPartyBox(QLineEdit *code)
+{
+    PartyName->setObjectName(QStringLiteral("PartyName"));
+    // beside the code box, in the column after it where that is free
+    if (auto *grid = qobject_cast<QGridLayout *>(plFields->layout())) {
+        int row = 0, col = 0, rows = 0, cols = 0;
+        const int at = grid->indexOf(code);
+        if (at >= 0) {
+            grid->getItemPosition(at, &row, &col, &rows, &cols);
+            if (!grid->itemAtPosition(row, col + cols)) {
+                grid->removeWidget(PartyName);
+                grid->addWidget(PartyName, row, col + cols);
+            }
+        }
+    }
+    code->setProperty("enterRuns", true);
+    connect(code, &QLineEdit::returnPressed, this, [this] { lookUpParty(); });
+    // a code typed and left shows whose it is, as a picked one does
+    connect(code, &QLineEdit::editingFinished, this, [this] { showPartyName(); });
+    connect(Mapper, &QDataWidgetMapper::currentIndexChanged, this, [this] { showPartyName(); });
+}
+
+void TAccRecordForm::showPartyName()
+{
+    QLineEdit *box = edit(m_partyField);
+    if (!PartyName || !box)
+        return;
+    const QString code = box->text().trimmed();
+    QString name;
+    if (!code.isEmpty())
+        guarded([&] {
+            name = db().scalar(QStringLiteral("Select ForShort from %1 where ID = ?").arg(m_partyTable), {code}).toString();
+        }, Msg::LoadFailed);
+    PartyName->setText(name);
 }
 
 TAcc_IncomeForm::TAcc_IncomeForm(ModuleHost &host, QWidget *parent)
@@ -840,6 +882,18 @@ TAccQryForm::TAccQryForm(ModuleHost &host, const QString &formId, QWidget *paren
         addFilterEdit(QStringLiteral("供应商"), QStringLiteral("SupID"));
         moneySums(QStringLiteral("vAcc026"), QStringLiteral("SupID"));
         m_open = QStringLiteral("Acc026");
+    } else if (formId == QLatin1String("Acc037")) {
+        SqlSelect = QStringLiteral("Select * from AccInOut");
+        SqlOrder = QStringLiteral(" Order by SDate, SNO");
+        SumSQL = QStringLiteral("select count(distinct SNO) as SNOS, sum(FMoneyOut) as MoneyOut, sum(FMoneyIn) as MoneyIn "
+                                "from AccInOut");
+        dates();
+        addFilterEdit(QStringLiteral("转出帐户"), QStringLiteral("BankOutName"));
+        addFilterEdit(QStringLiteral("转到帐户"), QStringLiteral("BankInName"));
+        addSumField(QStringLiteral("单据"), QStringLiteral("SNOS"));
+        addSumField(QStringLiteral("转出金额"), QStringLiteral("MoneyOut"));
+        addSumField(QStringLiteral("转入金额"), QStringLiteral("MoneyIn"));
+        m_open = QStringLiteral("Acc027");
     } else if (formId == QLatin1String("Acc011") || formId == QLatin1String("Acc010")) {
         const bool summary = formId == QLatin1String("Acc010");
         SqlSelect = summary ? QStringLiteral("Select ItemID, ItemName, Sum(FMoney) as FMoney from Acc009MxView")
@@ -948,7 +1002,7 @@ TAcc_WLForm::TAcc_WLForm(ModuleHost &host, Party party, QWidget *parent) : TBase
     const bool cus = party == Party::Customer;
     SetFormID(cus ? QStringLiteral("Acc032") : QStringLiteral("Acc034"));
     SqlSelect = statementSelect(party);
-    SqlOrder = QStringLiteral(" order by SDate, LeiXing, SNO");
+    SqlOrder = statementOrder();
     SumSQL = cus ? QStringLiteral("Select Sum(MoneySP) AS MoneySP, Sum(MoneyIncome) as MoneyIncome, Sum(ReBate) as ReBate from Acc_CusWL")
                  : QStringLiteral("Select Sum(MoneySP) AS MoneySP, Sum(MoneyPay) as MoneyIncome, Sum(ReBate) as ReBate from Acc_SupWL");
     const QDate wd = QDate::currentDate();
@@ -1005,6 +1059,17 @@ void TAcc_WLForm::RunQuery()
         return;
     setReportVar(2, QStringLiteral("Dt1"), DateToText(DTP1->date()));
     setReportVar(3, QStringLiteral("Dt2"), DateToText(DTP2->date()));
+    // whose statement the printout heads
+    const QString code = KNO->text().trimmed();
+    QString name;
+    guarded([&] {
+        name = db().scalar(QStringLiteral("select ForShort from %1 where ID = ?")
+                               .arg(m_party == Party::Customer ? QStringLiteral("KeHu") : QStringLiteral("GongYingShang")),
+                           {code})
+                   .toString();
+    });
+    setReportVar(4, QStringLiteral("KNO"), code);
+    setReportVar(5, QStringLiteral("KName"), name);
     TBaseQryForm::RunQuery();
 }
 
@@ -1026,41 +1091,56 @@ int TAcc_WLForm::writeAllStatements(const QString &folder)
     for (int i = 0; i < codes.size() && !progress.wasCanceled(); ++i) {
         progress.setValue(i);
         const QString &code = codes.at(i);
-        QList<StatementRow> rows;
+        // each statement through the form's own printout
         StatementRun run = StatementRun::NotRun;
+        QStandardItemModel model;
+        QStringList names = reportNames(), values = reportValues();
         if (!guarded([&] {
                 run = produceStatement(db(), pub().procedures(), m_party, code, DTP1->date(), DTP2->date());
-                if (run != StatementRun::NotRun)
-                    rows = readStatement(db(), m_party);
+                if (run == StatementRun::NotRun)
+                    return;
+                QSqlQuery q = db().exec(statementSelect(m_party) + statementOrder());
+                const QSqlRecord rec = q.record();
+                model.setColumnCount(rec.count());
+                for (int c = 0; c < rec.count(); ++c)
+                    model.setHeaderData(c, Qt::Horizontal, rec.fieldName(c));
+                while (q.next()) {
+                    QList<QStandardItem *> row;
+                    for (int c = 0; c < rec.count(); ++c) {
+                        auto *item = new QStandardItem;
+                        item->setData(q.value(c), Qt::EditRole);
+                        row << item;
+                    }
+                    model.appendRow(row);
+                }
+                const QString name =
+                    db().scalar(QStringLiteral("select ForShort from %1 where ID = ?")
+                                    .arg(cus ? QStringLiteral("KeHu") : QStringLiteral("GongYingShang")),
+                                {code})
+                        .toString();
+                const QStringList vars{QStringLiteral("Dt1"), QStringLiteral("Dt2"), QStringLiteral("KNO"), QStringLiteral("KName")};
+                const QStringList vals{DateToText(DTP1->date()), DateToText(DTP2->date()), code, name};
+                for (int v = 0; v < vars.size(); ++v) {
+                    names[2 + v] = vars[v];
+                    values[2 + v] = vals[v];
+                }
             }))
             return written;
         if (run == StatementRun::NotRun)
             continue;
-        QString html = QStringLiteral("<h2>%1</h2><p>%2：%3　　%4 至 %5</p><table border=1 cellspacing=0 cellpadding=3 width=100%>"
-                                      "<tr><th>日期</th><th>类别</th><th>单号</th><th>%6</th><th>%7</th><th>折让</th><th>余额</th></tr>")
-                           .arg(cus ? QStringLiteral("客户往来帐") : QStringLiteral("供应商往来帐"),
-                                cus ? QStringLiteral("客户") : QStringLiteral("供应商"), code.toHtmlEscaped(),
-                                DateToText(DTP1->date()), DateToText(DTP2->date()),
-                                cus ? QStringLiteral("送货") : QStringLiteral("收货"), cus ? QStringLiteral("收款") : QStringLiteral("付款"));
-        for (const StatementRow &r : std::as_const(rows))
-            html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td align=right>%4</td><td align=right>%5</td>"
-                                   "<td align=right>%6</td><td align=right>%7</td></tr>")
-                        .arg(r.date, r.kind.toHtmlEscaped(), r.sno.toHtmlEscaped(), r.in.toString(2),
-                             (r.out + r.back).toString(2), r.rebate.toString(2), r.balance.toString(2));
-        html += QStringLiteral("</table>");
         // the code may hold characters a file name cannot
-        QString name = code;
-        for (QChar &c : name)
+        QString file = code;
+        for (QChar &c : file)
             if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
                 c = QLatin1Char('_');
-        QPdfWriter pdf(QDir(folder).filePath(name + QStringLiteral(".pdf")));
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setResolution(96);
-        QTextDocument doc;
-        doc.setHtml(html);
-        doc.setPageSize(QSizeF(pdf.width(), pdf.height()));
-        QPainter painter(&pdf);
-        doc.drawContents(&painter);
+        QString error;
+        report::ReportDocument doc;
+        if (!guarded([&] { doc = renderFormReport(db(), FormID, &model, names, values, pub().ShowPrices); }))
+            return written;
+        if (!report::writePdf(doc, QDir(folder).filePath(file + QStringLiteral(".pdf")), &error)) {
+            showFailure(error);
+            return written;
+        }
         ++written;
     }
     progress.setValue(int(codes.size()));
@@ -1185,7 +1265,7 @@ void finance::registerFinanceForms(FormRegistry &registry)
     registry.add<TAcc_JZReForm>(QStringLiteral("Acc029"));
     registry.add<TAcc_SoftBForm>(QStringLiteral("Acc024"));
     registry.add<TAccAgeingForm>(QStringLiteral("Acc036"));
-    for (const char *id : {"Acc005", "Acc006", "Acc007", "Acc008", "Acc010", "Acc011", "Acc030", "Acc033", "Acc035"})
+    for (const char *id : {"Acc005", "Acc006", "Acc007", "Acc008", "Acc010", "Acc011", "Acc030", "Acc033", "Acc035", "Acc037"})
         registry.addFactory(QString::fromLatin1(id), [](ModuleHost &host, const QString &formId, QWidget *parent) -> QWidget * {
             auto f = std::make_unique<TAccQryForm>(host, formId, parent);
             f->InitForm();

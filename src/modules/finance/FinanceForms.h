@@ -42,6 +42,10 @@ protected:
     // The code box of the customer or supplier: its short name beside it,
     // Enter to look it up, and the picker button.
     void addPartyPicker(const QString &buttonName, const QString &hint);
+    // Enter looks the party up; leaving the box or moving to another record
+    // shows the short name of the code it holds.
+    void watchPartyBox(QLineEdit *code);
+    void showPartyName();
     QVariantMap typedValues();
     finance::RecordKind m_kind;
     QString m_partyField, m_partyTable;

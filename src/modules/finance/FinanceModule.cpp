@@ -3,6 +3,7 @@
 #include "finance/FinanceForms.h"
 #include "finance/FinancePosting.h"
 #include "ModuleKit.h"
+#include "TemplateKit.h"
 
 namespace modista::finance {
 
@@ -114,6 +115,10 @@ void declareForms(ModuleDef &m)
                money2 + Columns{text("SupID", "供应商编号", 80), text("SupName", "供应商", 90), text("Style", "付款类型", 70),
                                 money("FMoney", "付款金额", 100).sum(), money("Rebate", "折让金额", 90).sum(),
                                 text("BankName", "付款帐户", 100), text("JingShou", "经手", 70), text("Summary", "备注", 140)});
+    forms.list("Acc037", "帐户提存明细", "AccInOut",
+               money2 + Columns{text("BankOutName", "转出帐户", 100), money("FMoneyOut", "转出金额", 100).sum(),
+                                text("BankInName", "转到帐户", 100), money("FMoneyIn", "转入金额", 100).sum(),
+                                text("JingShou", "经手", 70), text("Summary", "备注", 160)});
     forms.list("Acc011", "支出明细", "Acc009MxView",
                money2 + Columns{text("ItemID", "科目编码", 80), text("ItemName", "支出科目", 120), text("JingShou", "经手", 70),
                                 money("FMoney", "金额", 100).sum(), text("BeiZhu", "备注", 160)});
@@ -130,6 +135,40 @@ void declareForms(ModuleDef &m)
     forms.list("Acc034", "供应商往来帐", "Acc_SupWL",
                wl + Columns{money("MoneySP", "收货", 100).sum(), money("MoneyBack", "退货", 90).sum(),
                             money("MoneyPay", "付款", 100).sum(), money("ReBate", "折让", 90).sum(), money("YuE", "余额", 110)});
+}
+
+// The statements' printout: whose and which period above the movements,
+// the running balance beside them, the period's totals under them.
+QByteArray statementTemplate(bool customer)
+{
+    using Row = QVector<report::DocField>;
+    report::DocumentLayout d;
+    d.title = customer ? QStringLiteral("客户往来帐") : QStringLiteral("供应商往来帐");
+    d.variables = {"Dt1", "Dt2", "KNO", "KName"};
+    d.header << Row{{"Party", (customer ? QStringLiteral("客户：") : QStringLiteral("供应商：")) + "[KNO]  [KName]", 110},
+                    {"Period", "期间：[Dt1] 至 [Dt2]"}};
+    const QString m = QStringLiteral("#,##0.00");
+    // 186 mm across
+    if (customer)
+        d.columns = {{"SDate", "日期", 22}, {"LeiXing", "类别", 22}, {"SNO", "单号", 34}, {"MoneySP", "送货", 27, m, true},
+                     {"MoneyIncome", "收款", 27, m, true}, {"ReBate", "折让", 24, m, true}, {"YuE", "余额", 30, m}};
+    else
+        d.columns = {{"SDate", "日期", 20}, {"LeiXing", "类别", 18}, {"SNO", "单号", 30}, {"MoneySP", "收货", 24, m, true},
+                     {"MoneyBack", "退货", 22, m, true}, {"MoneyPay", "付款", 24, m, true}, {"ReBate", "折让", 20, m, true},
+                     {"YuE", "余额", 28, m}};
+    d.remark.clear();
+    d.signatures = {{QStringLiteral("Maker"), QStringLiteral("制单：[Writer]")}};
+    report::ReportTemplate t = report::makeDocumentTemplate(d);
+    // a statement has no number of its own: [SNO] is each movement's, so the
+    // continuation heading names the party instead of declaring SNO
+    for (report::ReportBand &b : t.bands)
+        for (report::ReportObject &o : b.objects)
+            if (b.type != report::BandType::Data)
+                o.text.replace(QLatin1String("[SNO]"), QLatin1String("[KNO] [KName]"));
+    for (int i = 0; i < t.variables.size(); ++i)
+        if (t.variables[i].name == QLatin1String("SNO"))
+            t.variables.removeAt(i--);
+    return report::templateToJson(t);
 }
 
 // Shipping invoices, receipts, payments, transfers, expense vouchers, the
@@ -212,11 +251,32 @@ ModuleDef documents()
         QStringLiteral("CREATE VIEW Acc009MxView AS SELECT h.SNO, d.LineID, h.SDate, d.ItemID, d.ItemName, h.JingShou, "
                        "d.FMoney, d.BeiZhu, h.State FROM AccFY2 d JOIN AccFY1 h ON h.SNO = d.SNO"),
     });
+    // Payments name the suppliers of GongYingShang, goods received the
+    // warehouse's (Supplyer): a warehouse supplier that finance has not
+    // keyed still owes its goods in the payables, without an opening.
+    m.migrations << Migration::statements(2, {
+        QStringLiteral("DROP VIEW vAcc_YF"),
+        balance.arg("vAcc_YF", "SupID", "SupName", "SUM(m.MoneySP) - SUM(m.MoneyBack) - SUM(m.MoneyPay) - SUM(m.Rebate)",
+                    "vAcc_SupWL", "SupID", "MoneyYF",
+                    "(SELECT ID, ForShort, YuE FROM GongYingShang UNION ALL SELECT s.SupID, s.SupForshort, 0 FROM Supplyer s "
+                    "WHERE NOT EXISTS (SELECT 1 FROM GongYingShang g WHERE g.ID = s.SupID))",
+                    "Acc_JZYF"),
+        // the statements' own printouts take over from the plain lists
+        // installed before them (installed after this step, as the default)
+        QStringLiteral("UPDATE FR SET Used = 0 WHERE (FormID = 'Acc032' AND PrintName = '客户往来帐') "
+                       "OR (FormID = 'Acc034' AND PrintName = '供应商往来帐')"),
+    });
     m.sessionTables << WorkTableDef{QStringLiteral("Acc_CusWL"), cusStatementColumns()}
                     << WorkTableDef{QStringLiteral("Acc_SupWL"), supStatementColumns()};
     declareForms(m);
     m.workTables << QStringLiteral("AccIncome1") << QStringLiteral("AccIncome2") << QStringLiteral("AccFY1")
                  << QStringLiteral("AccFY2");
+    // the statements print on their own template, not as a plain list
+    m.templates.removeIf([](const ReportTemplateRow &t) {
+        return t.formId == QLatin1String("Acc032") || t.formId == QLatin1String("Acc034");
+    });
+    m.templates << ReportTemplateRow{QStringLiteral("Acc032"), QStringLiteral("客户对帐单"), statementTemplate(true)}
+                << ReportTemplateRow{QStringLiteral("Acc034"), QStringLiteral("供应商对帐单"), statementTemplate(false)};
     m.procedures = registerFinanceProcedures;
     m.demo = loadFinanceDemo;
     return m;

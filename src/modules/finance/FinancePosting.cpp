@@ -95,45 +95,47 @@ void pAcc009Dtl(Database &db, const ProcArgs &a)
 // Customer (supplier) movements of [dt1, dt2] summed onto the previous
 // period's balances; accounts likewise with receipts, payments and transfers.
 // The movements are read from the tables the statement views are made of,
-// line by line, so the planner filters by date before it adds up.
+// each summed per party before the union, as one signed amount: the month's
+// goods-in lines are the bulk, and the planner filters them by date and adds
+// them up once instead of carrying every line through the union.
 void closeBalances(Database &db, const QString &sno, const QString &prev, const QString &dt1, const QString &dt2,
                    bool opening, const QString &after)
 {
     // the opening closing starts from the keyed balances and takes the
     // documents after the opening cut-off (all of them when none was declared)
-    const QString range = !opening          ? QStringLiteral("SDate >= ? AND SDate <= ?")
-                          : after.isEmpty() ? QStringLiteral("SDate <= ?")
-                                            : QStringLiteral("SDate <= ? AND SDate > ?");
+    const QString range = !opening          ? QStringLiteral("%1SDate >= ? AND %1SDate <= ?")
+                          : after.isEmpty() ? QStringLiteral("%1SDate <= ?")
+                                            : QStringLiteral("%1SDate <= ? AND %1SDate > ?");
+    const QString in = range.arg(QString()), inH = range.arg(QStringLiteral("h."));
     const QVariantList rp = !opening ? QVariantList{dt1, dt2} : after.isEmpty() ? QVariantList{dt2} : QVariantList{dt2, after};
-    const QString base = opening ? QStringLiteral("SELECT ID AS KNO, COALESCE(YuE, 0) AS a, 0 AS b, 0 AS c, 0 AS d FROM %1")
-                                 : QStringLiteral("SELECT KNO, fm_Prior AS a, 0 AS b, 0 AS c, 0 AS d FROM %1 WHERE SNO = ?");
+    const QString base = opening ? QStringLiteral("SELECT ID AS KNO, COALESCE(YuE, 0) AS a FROM %1")
+                                 : QStringLiteral("SELECT KNO, fm_Prior AS a FROM %1 WHERE SNO = ?");
     const QVariantList bp = opening ? QVariantList{} : QVariantList{prev};
-    db.exec(QStringLiteral("INSERT INTO Acc_JZYS (SNO, KNO, fm_Prior) SELECT ?, KNO, ROUND(SUM(a) + SUM(b) - SUM(c) - SUM(d), 4) "
-                           "FROM (%1 UNION ALL SELECT KNO, 0, COALESCE(FMoney, 0), 0, 0 FROM AccSP WHERE %2 "
-                           "UNION ALL SELECT CusID, 0, 0, COALESCE(FMoney, 0), COALESCE(Rebate, 0) FROM AccIncome WHERE %2) x "
-                           "WHERE KNO IS NOT NULL GROUP BY KNO")
-                .arg(base.arg(opening ? QStringLiteral("KeHu") : QStringLiteral("Acc_JZYS")), range),
+    db.exec(QStringLiteral("INSERT INTO Acc_JZYS (SNO, KNO, fm_Prior) SELECT ?, KNO, ROUND(COALESCE(SUM(a), 0), 4) FROM (%1 "
+                           "UNION ALL SELECT KNO, SUM(FMoney) FROM AccSP WHERE %2 GROUP BY KNO "
+                           "UNION ALL SELECT CusID, -SUM(COALESCE(FMoney, 0) + COALESCE(Rebate, 0)) FROM AccIncome WHERE %2 "
+                           "GROUP BY CusID) x WHERE KNO IS NOT NULL GROUP BY KNO")
+                .arg(base.arg(opening ? QStringLiteral("KeHu") : QStringLiteral("Acc_JZYS")), in),
             QVariantList{sno} + bp + rp + rp);
-    db.exec(QStringLiteral("INSERT INTO Acc_JZYF (SNO, KNO, fm_Prior) SELECT ?, KNO, "
-                           "ROUND(SUM(a) + SUM(b) - SUM(c) - SUM(d) - SUM(e), 4) FROM (%1 UNION ALL "
-                           "SELECT h.SupID, 0, COALESCE(d.fMoney, 0), 0, 0, 0 FROM StockMateIn h JOIN StockMateInDtl d ON d.SNO = h.SNO "
-                           "WHERE %2 UNION ALL SELECT SupID, 0, 0, 0, COALESCE(FMoney, 0), COALESCE(Rebate, 0) FROM AccPay WHERE %2) x "
-                           "WHERE KNO IS NOT NULL GROUP BY KNO")
-                .arg(QString(base).replace(QLatin1String("0 AS d"), QLatin1String("0 AS d, 0 AS e"))
-                         .arg(opening ? QStringLiteral("GongYingShang") : QStringLiteral("Acc_JZYF")),
-                     range),
+    db.exec(QStringLiteral("INSERT INTO Acc_JZYF (SNO, KNO, fm_Prior) SELECT ?, KNO, ROUND(COALESCE(SUM(a), 0), 4) FROM (%1 "
+                           "UNION ALL SELECT h.SupID, SUM(d.fMoney) FROM StockMateIn h JOIN StockMateInDtl d ON d.SNO = h.SNO "
+                           "WHERE %2 GROUP BY h.SupID "
+                           "UNION ALL SELECT SupID, -SUM(COALESCE(FMoney, 0) + COALESCE(Rebate, 0)) FROM AccPay WHERE %3 "
+                           "GROUP BY SupID) x WHERE KNO IS NOT NULL GROUP BY KNO")
+                .arg(base.arg(opening ? QStringLiteral("GongYingShang") : QStringLiteral("Acc_JZYF")), inH, in),
             QVariantList{sno} + bp + rp + rp);
     const QString accBase = opening ? QStringLiteral("SELECT BankName, COALESCE(YuE, 0) AS a, 0 AS i, 0 AS o FROM Account")
                                     : QStringLiteral("SELECT BankName, fm_Prior AS a, 0 AS i, 0 AS o FROM Acc_JZAcc WHERE SNO = ?");
     db.exec(QStringLiteral("INSERT INTO Acc_JZAcc (SNO, BankName, fm_Begin, fm_In, fm_Out, fm_Prior) "
-                           "SELECT ?, BankName, ROUND(SUM(a), 4), ROUND(SUM(i), 4), ROUND(SUM(o), 4), "
-                           "ROUND(SUM(a) + SUM(i) - SUM(o), 4) FROM (%1"
-                           " UNION ALL SELECT BankName, 0, COALESCE(FMoney, 0), 0 FROM AccIncome WHERE %2"
-                           " UNION ALL SELECT BankName, 0, 0, COALESCE(FMoney, 0) FROM AccPay WHERE %2"
-                           " UNION ALL SELECT BankInName, 0, COALESCE(FMoneyIn, 0), 0 FROM AccInOut WHERE %2"
-                           " UNION ALL SELECT BankOutName, 0, 0, COALESCE(FMoneyOut, 0) FROM AccInOut WHERE %2"
+                           "SELECT ?, BankName, ROUND(COALESCE(SUM(a), 0), 4), ROUND(COALESCE(SUM(i), 0), 4), "
+                           "ROUND(COALESCE(SUM(o), 0), 4), ROUND(COALESCE(SUM(a), 0) + COALESCE(SUM(i), 0) - COALESCE(SUM(o), 0), 4) "
+                           "FROM (%1"
+                           " UNION ALL SELECT BankName, 0, SUM(FMoney), 0 FROM AccIncome WHERE %2 GROUP BY BankName"
+                           " UNION ALL SELECT BankName, 0, 0, SUM(FMoney) FROM AccPay WHERE %2 GROUP BY BankName"
+                           " UNION ALL SELECT BankInName, 0, SUM(FMoneyIn), 0 FROM AccInOut WHERE %2 GROUP BY BankInName"
+                           " UNION ALL SELECT BankOutName, 0, 0, SUM(FMoneyOut) FROM AccInOut WHERE %2 GROUP BY BankOutName"
                            ") x WHERE BankName IS NOT NULL GROUP BY BankName")
-                .arg(accBase, range),
+                .arg(accBase, in),
             QVariantList{sno} + bp + rp + rp + rp + rp);
 }
 
@@ -495,38 +497,41 @@ StatementRun produceStatement(Database &db, const ProcedureRegistry &procs, Part
 
 QString statementSelect(Party party)
 {
-    // the running balance by exact window sums, in the statement's order
-    const QString w = QStringLiteral(" OVER (ORDER BY SDate, LeiXing, SNO ROWS UNBOUNDED PRECEDING)");
+    // the running balance by exact window sums, in the statement's order; the
+    // kind shown without the digit that orders it, which stays as KindKey
+    const QString w = QStringLiteral(" OVER (ORDER BY t.SDate, t.LeiXing, t.SNO ROWS UNBOUNDED PRECEDING)");
     if (party == Party::Customer)
-        return QStringLiteral("Select SDate, LeiXing, SNO, MoneySP, MoneyIncome, ReBate, ROUND(SUM(YuE)%1 + SUM(MoneySP)%1 "
-                              "- SUM(MoneyIncome)%1 - SUM(ReBate)%1, 4) AS YuE from Acc_CusWL ")
+        return QStringLiteral("Select t.SDate, SUBSTR(t.LeiXing, 2) AS LeiXing, t.LeiXing AS KindKey, t.SNO, t.MoneySP, "
+                              "t.MoneyIncome, t.ReBate, ROUND(SUM(t.YuE)%1 + SUM(t.MoneySP)%1 - SUM(t.MoneyIncome)%1 "
+                              "- SUM(t.ReBate)%1, 4) AS YuE from Acc_CusWL t ")
             .arg(w);
-    return QStringLiteral("Select SDate, LeiXing, SNO, MoneySP, MoneyBack, MoneyPay, ReBate, ROUND(SUM(YuE)%1 + SUM(MoneySP)%1 "
-                          "- SUM(MoneyBack)%1 - SUM(MoneyPay)%1 - SUM(ReBate)%1, 4) AS YuE from Acc_SupWL ")
+    return QStringLiteral("Select t.SDate, SUBSTR(t.LeiXing, 2) AS LeiXing, t.LeiXing AS KindKey, t.SNO, t.MoneySP, "
+                          "t.MoneyBack, t.MoneyPay, t.ReBate, ROUND(SUM(t.YuE)%1 + SUM(t.MoneySP)%1 - SUM(t.MoneyBack)%1 "
+                          "- SUM(t.MoneyPay)%1 - SUM(t.ReBate)%1, 4) AS YuE from Acc_SupWL t ")
         .arg(w);
+}
+
+QString statementOrder()
+{
+    return QStringLiteral(" order by SDate, KindKey, SNO");
 }
 
 QList<StatementRow> readStatement(Database &db, Party party)
 {
     QList<StatementRow> out;
-    QSqlQuery q = db.exec(statementSelect(party) + QStringLiteral(" order by SDate, LeiXing, SNO"));
+    QSqlQuery q = db.exec(statementSelect(party) + statementOrder());
     const bool cus = party == Party::Customer;
     while (q.next()) {
         StatementRow r;
-        r.date = toDate(q.value(0)).toString(Qt::ISODate);
-        r.kind = q.value(1).toString().mid(1);
-        r.sno = q.value(2).toString();
-        r.in = Money::fromVariant(q.value(3));
-        if (cus) {
-            r.out = Money::fromVariant(q.value(4));
-            r.rebate = Money::fromVariant(q.value(5));
-            r.balance = Money::fromVariant(q.value(6));
-        } else {
-            r.back = Money::fromVariant(q.value(4));
-            r.out = Money::fromVariant(q.value(5));
-            r.rebate = Money::fromVariant(q.value(6));
-            r.balance = Money::fromVariant(q.value(7));
-        }
+        r.date = toDate(q.value(QStringLiteral("SDate"))).toString(Qt::ISODate);
+        r.kind = q.value(QStringLiteral("LeiXing")).toString();
+        r.sno = q.value(QStringLiteral("SNO")).toString();
+        r.in = Money::fromVariant(q.value(QStringLiteral("MoneySP")));
+        r.out = Money::fromVariant(q.value(cus ? QStringLiteral("MoneyIncome") : QStringLiteral("MoneyPay")));
+        if (!cus)
+            r.back = Money::fromVariant(q.value(QStringLiteral("MoneyBack")));
+        r.rebate = Money::fromVariant(q.value(QStringLiteral("ReBate")));
+        r.balance = Money::fromVariant(q.value(QStringLiteral("YuE")));
         out << r;
     }
     return out;

@@ -104,6 +104,7 @@ StatementRun produceStatement(Database &db, const ProcedureRegistry &procs, Part
                               const QDate &from, const QDate &to, Money *opening = nullptr);
 // The statement's list with its running balance, in statement order.
 QString statementSelect(Party party);
+QString statementOrder();
 
 struct StatementRow {
     QString date, kind, sno;

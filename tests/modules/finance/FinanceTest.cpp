@@ -1,8 +1,14 @@
 #include "FinanceFixture.h"
 #include "DocumentDriver.h"
+#include "FormReports.h"
+#include "LazyQueryModel.h"
+#include "MainFrm.h"
+#include "PdfText.h"
+#include "SchemaInstaller.h"
 #include "MessageCatalogue.h"
 #include "Prompter.h"
 #include "PickList.h"
+#include "SelectForms.h"
 #include "finance/FinanceForms.h"
 
 #include <QAction>
@@ -12,7 +18,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -144,7 +153,54 @@ TEST_P(FinanceTest, EnterInTheCustomerBoxFillsOnlyASingleMatch)
     QTest::keyClicks(box, "K1");
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(f->edit("CusID")->text(), "K1") << "left as typed";
-    EXPECT_EQ(f->PartyName->text(), "百货") << "the earlier match's name stays until one is found";
+    EXPECT_EQ(f->PartyName->text(), "华联") << "the name is the one of the code the box holds";
+}
+
+// The short name beside the code follows the code: typed and left, picked,
+// or the record browsed to; an unknown code shows none.
+TEST_P(FinanceTest, TheShortNameFollowsTheCodeTypedPickedOrBrowsed)
+{
+    auto f = open<TAcc_PayForm>();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->act.FileNew->trigger();
+    QLineEdit *box = f->edit("SupID");
+    box->setFocus();
+    QTest::keyClicks(box, "G1");
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(f->PartyName->text(), "华丰") << "typed and left, no Enter";
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "G9");
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(f->PartyName->text(), "") << "an unknown code names nobody";
+
+    db().exec("insert into GongYingShang (ID, ForShort) values ('G2', '永兴')");
+    setPickerDriver([](TSelectBaseForm &p) {
+        QTest::keyClicks(p.Edit1, "G2");
+        QTest::keyClick(p.Edit1, Qt::Key_Return);
+    });
+    f->findChild<QAction *>("btnSup")->trigger();
+    setPickerDriver({});
+    EXPECT_EQ(f->fieldValue("SupID").toString(), "G2");
+    EXPECT_EQ(f->PartyName->text(), "永兴") << "picked";
+    f->setFieldValue("FMoney", "10");
+    f->combo("BankName")->setCurrentText("现金");
+    ASSERT_TRUE(f->SaveRecord()) << prompts.lastText().toStdString();
+
+    f->act.FileNew->trigger();
+    EXPECT_EQ(f->PartyName->text(), "");
+    f->setFieldValue("SupID", "G1");
+    f->setFieldValue("FMoney", "20");
+    f->combo("BankName")->setCurrentText("现金");
+    ASSERT_TRUE(f->SaveRecord()) << prompts.lastText().toStdString();
+    f->act.LoadFirst->trigger();
+    EXPECT_EQ(f->PartyName->text(), "永兴") << "browsed to the first payment";
+    f->act.LoadLast->trigger();
+    EXPECT_EQ(f->PartyName->text(), "华丰");
+    auto again = open<TAcc_PayForm>();
+    EXPECT_EQ(again->PartyName->text(), "永兴") << "the record a form opens on";
 }
 
 // A transfer left without its in-amount takes the out-amount.
@@ -276,6 +332,72 @@ TEST_P(FinanceTest, ClosingDecisionTable)
     EXPECT_EQ(pub->FinanceClosedTo(), QDate(2024, 5, 31));
 }
 
+// What a closing carries: each customer's, supplier's and account's balance
+// to the cent, the period's documents only, amounts or allowances left empty
+// counting as nothing; and what the lists show agrees with it.
+TEST_P(FinanceTest, TheClosingCarriesEveryBalanceToTheCent)
+{
+    db().exec("update KeHu set YuE = 10.01 where ID = 'K1'");
+    db().exec("update GongYingShang set YuE = 50 where ID = 'G1'");
+    db().exec("update Account set YuE = 1000 where BankName = '现金'");
+    finance::openingClosing(db(), pub->procedures(), pub->UserID, "Acc028", QDate(2024, 4, 30));
+    invoice("F1", "2024-05-02", "K1", "100.10");
+    invoice("F2", "2024-05-31", "K2", "0.07");
+    invoice("F3", "2024-06-01", "K1", "999"); // after the cut-off
+    db().exec("insert into AccSP (SNO, SDate, KNO) values ('F4', '2024-05-03', 'K1')"); // no amount
+    receipt("S1", "2024-05-03", "K1", "30", "5.05");
+    db().exec("insert into AccIncome (SNO, SDate, CusID, FMoney, BankName) values ('S2', '2024-05-04', 'K2', 0.02, '工行')");
+    db().exec("insert into StockMateIn (SNO, SDate, SupID, Stor) values ('R1', '2024-05-02', 'G1', 'A仓'), "
+              "('R2', '2024-05-09', 'G2', 'A仓')");
+    db().exec("insert into StockMateInDtl (SNO, LineID, MateID, Qty, Price, fMoney) values ('R1', 1, 'M1', 10, 1.5, 15), "
+              "('R1', 2, 'M2', 1, 0.3, 0.3), ('R2', 1, 'M1', 1, 0.01, 0.01)");
+    db().exec("insert into AccPay (SNO, SDate, SupID, FMoney, Rebate, BankName) values ('P1', '2024-05-03', 'G1', 20, 0.3, '现金')");
+    db().exec("insert into AccInOut (SNO, SDate, BankOutName, FMoneyOut, BankInName, FMoneyIn) "
+              "values ('T1', '2024-05-05', '现金', 100, '工行', 99.5)");
+    ASSERT_TRUE((finance::FinanceClosing{"2024-05", QDate(2024, 5, 31), pub->UserID}.run(db(), pub->procedures(), "Acc028")));
+
+    auto carried = [&](const char *sql) {
+        QStringList out;
+        QSqlQuery q = db().exec(sql);
+        while (q.next()) {
+            QStringList row{q.value(0).toString()};
+            for (int c = 1; c < q.record().count(); ++c)
+                row << Money::fromVariant(q.value(c)).toString(2);
+            out << row.join(' ');
+        }
+        return out;
+    };
+    EXPECT_EQ(carried("select KNO, fm_Prior from Acc_JZYS where SNO = '2024-05' order by KNO"),
+              QStringList({"K1 75.06", "K2 0.05"})); // 10.01 + 100.10 - 30 - 5.05; 0.07 - 0.02
+    EXPECT_EQ(carried("select KNO, fm_Prior from Acc_JZYF where SNO = '2024-05' order by KNO"),
+              QStringList({"G1 45.00", "G2 0.01"})); // 50 + 15.30 - 20 - 0.30; goods in from a warehouse supplier
+    EXPECT_EQ(carried("select BankName, fm_Begin, fm_In, fm_Out, fm_Prior from Acc_JZAcc where SNO = '2024-05' order by BankName"),
+              QStringList({"工行 0.00 99.52 0.00 99.52", "现金 1000.00 30.00 120.00 910.00"}));
+    // the receivables as the list shows them, counting the June invoice
+    EXPECT_EQ(carried("select ID, MoneyYS from vAcc_YS where ID in ('K1', 'K2') order by ID"),
+              QStringList({"K1 1074.06", "K2 0.05"}));
+    // the payables, with the warehouse's supplier that finance never keyed
+    db().exec("insert into Supplyer (SupID, SupForshort) values ('G2', '永兴'), ('G1', '华丰布行')");
+    EXPECT_EQ(carried("select SupID, MoneyYF from vAcc_YF order by SupID"), QStringList({"G1 45.00", "G2 0.01"}));
+    EXPECT_EQ(db().scalar("select SupName from vAcc_YF where SupID = 'G2'").toString(), "永兴");
+}
+
+// An installation from before the statements had printouts of their own
+// prints them on those after the upgrade; the plain lists stay, unused.
+TEST_P(FinanceTest, UpgradingMakesTheStatementPrintoutsTheDefault)
+{
+    db().exec("delete from FR where FormID in ('Acc032', 'Acc034')");
+    db().exec("insert into FR (RID, FormID, PrintName, Report, Used) values (901, 'Acc032', '客户往来帐', ?, 1), "
+              "(902, 'Acc034', '供应商往来帐', ?, 1)",
+              {QByteArray("{}"), QByteArray("{}")});
+    db().exec("update SchemaVersion set Version = 1 where Module = 'finance'");
+    installSchema(db(), financeCatalog());
+    EXPECT_EQ(db().scalar("select PrintName from FR where FormID = 'Acc032' and Used = 1").toString(), "客户对帐单");
+    EXPECT_EQ(db().scalar("select PrintName from FR where FormID = 'Acc034' and Used = 1").toString(), "供应商对帐单");
+    EXPECT_EQ(count("select count(*) from FR where FormID in ('Acc032', 'Acc034')"), 4);
+    EXPECT_EQ(count("select Version from SchemaVersion where Module = 'finance'"), 2);
+}
+
 // Closing, the opening closing and the take-back ask the server for the right.
 TEST_P(FinanceTest, ClosingOperationsNeedTheRightOnTheServer)
 {
@@ -351,6 +473,31 @@ TEST_P(FinanceTest, TheStatementFormShowsTheRunningBalance)
     for (int r = 0; r < f->DataGrid->model()->rowCount(); ++r)
         shown << Money::fromVariant(f->DataGrid->model()->index(r, col).data(Qt::EditRole)).toString(2);
     EXPECT_EQ(shown, QStringList({"0.00", "100.00", "65.00"}));
+
+    // its own printout: whose, which period, the kinds as words, the running
+    // balance and the period's totals
+    const report::ReportDocument doc =
+        renderFormReport(db(), "Acc032", f->MDataSet, f->reportNames(), f->reportValues(), true);
+    ASSERT_GE(doc.pageCount(), 1);
+    EXPECT_EQ(doc.reportTemplate().title, "客户往来帐");
+    EXPECT_EQ(doc.texts(0, "Party"), QStringList{"客户：K1  华联"});
+    EXPECT_EQ(doc.texts(0, "Period"), QStringList{"期间：2024-05-01 至 2024-05-31"});
+    EXPECT_EQ(doc.texts(0, "D_LeiXing"), (QStringList{"上期结余", "送货", "收款"}));
+    EXPECT_EQ(doc.texts(0, "D_SNO"), (QStringList{"", "F1", "S1"}));
+    EXPECT_EQ(doc.texts(0, "D_YuE"), (QStringList{"0.00", "100.00", "65.00"}));
+    EXPECT_EQ(doc.texts(0, "S_MoneySP"), QStringList{"100.00"});
+    EXPECT_EQ(doc.texts(0, "S_MoneyIncome"), QStringList{"30.00"});
+    EXPECT_EQ(doc.texts(0, "S_ReBate"), QStringList{"5.00"});
+
+    // the supplier statement prints with its own template too
+    auto *sup = qobject_cast<TAcc_WLForm *>(host->makeModuleForm("Acc034"));
+    ASSERT_TRUE(sup);
+    sup->KNO->setText("G1");
+    sup->act.FileFind->trigger();
+    const report::ReportDocument sd =
+        renderFormReport(db(), "Acc034", sup->MDataSet, sup->reportNames(), sup->reportValues(), true);
+    EXPECT_EQ(sd.reportTemplate().title, "供应商往来帐");
+    EXPECT_EQ(sd.texts(0, "Party"), QStringList{"供应商：G1  华丰"});
 }
 
 // Supplier statements total goods received less payments and allowances.
@@ -453,6 +600,39 @@ TEST_P(FinanceTest, ImportingInvoicesFillsTheEmptyLineThenAppends)
     EXPECT_EQ(Money::fromVariant(f->lineValue(1, "MoneyReduce")).toString(2), "50.00");
 }
 
+// "帐户提存明细" lists the transfers of the date range and account with
+// their totals; choosing one shows it in the transfer form.
+TEST_P(FinanceTest, TransfersAreListedWithTheirTotalsAndOpenFromTheList)
+{
+    db().exec("insert into AccInOut (SNO, SDate, BankOutName, FMoneyOut, BankInName, FMoneyIn) values "
+              "('T1', '2024-05-05', '现金', 100.10, '工行', 100.10), ('T2', '2024-05-06', '工行', 20, '现金', 19.99), "
+              "('T0', '2024-03-01', '现金', 5, '工行', 5)");
+    auto *list = qobject_cast<TAccQryForm *>(host->makeModuleForm("Acc037"));
+    ASSERT_TRUE(list);
+    list->findChild<QDateEdit *>("DTP1")->setDate(QDate(2024, 5, 1));
+    list->findChild<QDateEdit *>("DTP2")->setDate(QDate(2024, 5, 31));
+    list->act.FileFind->trigger();
+    QStringList shown;
+    for (int r = 0; r < list->DataGrid->model()->rowCount(); ++r) {
+        list->DataGrid->setCurrentIndex(list->DataGrid->model()->index(r, 0));
+        shown << rowField(list->currentRow(), "SNO").toString();
+    }
+    EXPECT_EQ(shown, QStringList({"T1", "T2"}));
+    QLineEdit *out = list->findChild<QLineEdit *>("Sum_MoneyOut");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !out->text().isEmpty(); }, 10000)) << "the totals are read beside the list";
+    EXPECT_EQ(out->text(), "120.10");
+    EXPECT_EQ(list->findChild<QLineEdit *>("Sum_MoneyIn")->text(), "120.09");
+
+    list->findChild<QLineEdit *>("BankInName")->setText("现金");
+    list->act.FileFind->trigger();
+    ASSERT_EQ(list->DataGrid->model()->rowCount(), 1);
+    list->DataGrid->setCurrentIndex(list->DataGrid->model()->index(0, 0));
+    list->DataSelExecute();
+    auto *transfer = qobject_cast<TAcc_InOutForm *>(host->moduleForm("Acc027"));
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(transfer->fieldValue("SNO").toString(), "T2");
+}
+
 // One PDF per customer with a balance, into the chosen folder.
 TEST_P(FinanceTest, StatementsOfEveryCustomerWithABalanceAsOnePdfEach)
 {
@@ -467,6 +647,33 @@ TEST_P(FinanceTest, StatementsOfEveryCustomerWithABalanceAsOnePdfEach)
     QFile pdf(dir.filePath("K1.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    // printed through the statement's own template
+    const QString text = pdfPageTexts(dir.filePath("K1.pdf")).value(0);
+    EXPECT_TRUE(text.contains("客户往来帐") && text.contains("客户：K1") && text.contains("华联") && text.contains("F1") && text.contains("100.00"))
+        << text.toStdString();
+}
+
+// The receipt against invoices and the ageing have menu entries of their
+// own in the finance menu, each opening its module.
+TEST_P(FinanceTest, TheFinanceMenuOpensTheReceiptAgainstInvoicesAndTheAgeing)
+{
+    TMainForm main(*pub, host->forms());
+    QMenu *menu = nullptr;
+    for (QAction *a : main.menuBar()->actions())
+        if (a->text() == "财务管理")
+            menu = a->menu();
+    ASSERT_TRUE(menu);
+    QStringList captions;
+    for (QAction *a : menu->actions())
+        captions << a->text();
+    EXPECT_EQ(captions.indexOf("收款单(发货)"), captions.indexOf("收款单") + 1) << captions.join(' ').toStdString();
+    EXPECT_GT(captions.indexOf("帐龄分析"), captions.indexOf("付款单明细"));
+    for (const char *caption : {"收款单(发货)", "帐龄分析"})
+        for (QAction *a : menu->actions())
+            if (a->text() == caption)
+                a->trigger();
+    EXPECT_TRUE(main.tabCaptions().contains("收款单(发货)")) << main.tabCaptions().join(' ').toStdString();
+    EXPECT_TRUE(main.tabCaptions().contains("帐龄分析")) << main.tabCaptions().join(' ').toStdString();
 }
 
 MODISTA_ON_EACH_BACKEND(FinanceTest);
