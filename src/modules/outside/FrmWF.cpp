@@ -155,6 +155,15 @@ bool TWFDocForm::takeFactory(const QString &code)
     return true;
 }
 
+int TWFDocForm::lineForPick()
+{
+    // the empty line a new document starts with takes the first pick
+    const int last = DetailQuery->rowCount() - 1;
+    if (last >= 0 && !isRemoved(last) && lineValue(last, field("ID")).toString().trimmed().isEmpty())
+        return last;
+    return appendLine();
+}
+
 bool TWFDocForm::BeforeLinePost(int row)
 {
     // a line without a style is dropped, not kept
@@ -211,7 +220,7 @@ void TWFDocForm::appendRow(const QVariantMap &row)
 {
     if (m_browse || !DetailQuery)
         return;
-    const int line = appendLine();
+    const int line = lineForPick();
     const bool order = m_kind == WFKind::Order;
     const QVariant qty = order ? rowField(row, field("Qty")) : rowField(row, field("QtyTp"));
     QVariantMap v{{field("ID"), rowField(row, field("ID")).toString().trimmed()},
@@ -415,7 +424,7 @@ void TWFInForm::DBGrid1DblClick(int row)
     if (m_browse || row < 0 || row >= Awaiting->rowCount() || !DetailQuery)
         return;
     auto value = [&](const char *f) { return Awaiting->item(row, awaitColumn(f))->data(Qt::UserRole); };
-    const int line = appendLine();
+    const int line = lineForPick();
     writeLine(line, {{field("ID"), value("id").toString().trimmed()},
                      {field("GuiGe"), value("guige").toString().trimmed()},
                      {field("Color"), value("color").toString().trimmed()},

@@ -41,6 +41,8 @@ public:
 protected:
     virtual void factoryChosen(const QString &code) { Q_UNUSED(code) }
     void showPicture(int row);
+    // The line a picked row goes to.
+    int lineForPick();
     outside::WFKind m_kind;
 
 private:

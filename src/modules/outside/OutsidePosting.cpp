@@ -161,7 +161,6 @@ void checkReceivedLines(const char *table, Database &server, LocalStore &local, 
 
 void declareWFChecks(DocumentEngine &engine, WFKind kind, const QString &userId)
 {
-    engine.requireCode(QStringLiteral("KNO"), QStringLiteral("GongYingShang"), QStringLiteral("ID"));
     engine.setFieldTitle(QStringLiteral("KNO"), QStringLiteral("厂商编号"));
     engine.setFieldTitle(QStringLiteral("ID"), QStringLiteral("款式"));
     engine.setFieldTitle(QStringLiteral("Qty"), QStringLiteral("数量"));

@@ -2,6 +2,7 @@
 #include "DocumentDriver.h"
 #include "DocumentEngine.h"
 #include "FormInfo.h"
+#include "LazyQueryModel.h"
 #include "LocalStore.h"
 #include "MessageCatalogue.h"
 #include "ModuleHost.h"
@@ -21,6 +22,7 @@
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QThread>
 
 namespace modista::test {
 
@@ -90,6 +92,51 @@ protected:
             out << q.value(0).toString();
         return out;
     }
+    // Two workstations, each with its own connection and work store, saving
+    // eight documents of `kind` at the same time.
+    void atOnce(WFKind kind, const std::function<QList<QVariantList>(int)> &lines, QStringList *a, QStringList *b)
+    {
+        const TFrmInfo info(db(), outside::formIdOf(kind));
+        const ConnectionParams params = scratch.params();
+        const QString home = scratch.home();
+        auto station = [&](int id, QStringList *numbersOut) {
+            Database server(params);
+            ASSERT_TRUE(server.open());
+            LocalStore local(QString("%1wf%2.db").arg(home).arg(id));
+            ASSERT_TRUE(local.open());
+            local.createWorkTables(server, {info.TBName1, info.TBName2});
+            ProcedureRegistry procs;
+            outside::registerOutsideProcedures(procs);
+            DocumentEngine engine(server, local, procs, info);
+            outside::WFWriter writer(procs, kind);
+            engine.setWriter(&writer);
+            outside::declareWFChecks(engine, kind, kAdminUserId);
+            engine.setSession(kAdminUserId, "管理员");
+            for (int i = 0; i < 8; ++i) {
+                engine.clearLocal();
+                insertRows(local.db(), info.TBName1, {"SNO", "SDate", "KNO", "State", "ShenHe"},
+                           {{QString(), QDate::currentDate().toString(Qt::ISODate), "W1", "未审核", 0}});
+                QList<QVariantList> rows;
+                int line = 0;
+                for (const QVariantList &l : lines(i)) {
+                    ++line;
+                    rows << QVariantList{QString(), line, line, l.value(0), l.value(1), l.value(2), l.value(3)};
+                }
+                insertRows(local.db(), info.TBName2, {"SNO", "LineID", "RowKey", "ID", "Qty", "Price", "autoNOWF"}, rows);
+                const auto r = engine.save(true, QString(), QDate::currentDate(), "管理员", "新增");
+                ASSERT_TRUE(r.ok) << r.error.toStdString();
+                numbersOut->append(r.sno);
+            }
+        };
+        QThread *t1 = QThread::create([&] { station(1, a); });
+        QThread *t2 = QThread::create([&] { station(2, b); });
+        t1->start();
+        t2->start();
+        t1->wait();
+        t2->wait();
+        delete t1;
+        delete t2;
+    }
     int received(const QString &number)
     {
         return db().scalar("select coalesce(sum(InQty), 0) from vWFRate where autoNOWF = ?", {number}).toInt();
@@ -103,7 +150,7 @@ TEST_P(OutsideTest, LineNumbersFollowTheirOwnSeries)
     struct Case {
         const char *what, *user, *existing, *first, *second;
     } cases[] = {
-        {"first of the month", "1", nullptr, "0001", "0002"},
+        {"first of the month", "3", nullptr, "0001", "0002"},
         {"after 0041", "7", "0041", "0042", "0043"},
         {"user 1 beside user 12", "1", "2:0041", "0001", "0002"},
         {"past 9999", "9", "9999", "10000", "10001"},
@@ -131,23 +178,15 @@ TEST_P(OutsideTest, LineNumbersFollowTheirOwnSeries)
     EXPECT_EQ(numbers("WFInDtl", in), QStringList({"S" + m + "10001"}));
 }
 
-// Numbers are given inside the save: two workstations that began their
-// orders at the same time still get different ones.
+// Numbers are given inside the save: two workstations saving orders at
+// the same time never give one twice.
 TEST_P(OutsideTest, TwoWorkstationsNumberingAtOnceNeverCollide)
 {
-    auto a = open<TWFForm>();
-    auto b = std::unique_ptr<TWFForm>(static_cast<TWFForm *>(host->makeModuleForm("WW01")));
-    ASSERT_TRUE(b);
-    for (TWFForm *f : {a.get(), b.get()}) {
-        f->act.FileNew->trigger();
-        DocumentDriver(*f).fill({{{"KNO", "W1"}}, {"ID", "Qty", "Price"}, {{"S1", 10, "1"}, {"S2", 5, "1"}}});
-    }
-    a->act.FileSave->trigger();
-    b->act.FileSave->trigger();
-    ASSERT_FALSE(a->SNO.isEmpty());
-    ASSERT_FALSE(b->SNO.isEmpty());
-    EXPECT_EQ(count("select count(distinct autoNOWF) from WFDtl"), 4);
-    EXPECT_EQ(count("select count(*) from WFDtl"), 4);
+    QStringList a, b;
+    atOnce(WFKind::Order, [](int i) { return QList<QVariantList>{{"S1", 10 + i, "1"}, {"S2", 5, "1"}}; }, &a, &b);
+    EXPECT_EQ(a.size() + b.size(), 16);
+    EXPECT_EQ(count("select count(*) from WFDtl"), 32);
+    EXPECT_EQ(count("select count(distinct autoNOWF) from WFDtl where autoNOWF like ?", {month() + "admin%"}), 32);
 }
 
 // Re-saving an order or a return keeps each line's closed mark and what was
@@ -202,20 +241,14 @@ TEST_P(OutsideTest, ReceiptsMoveOnlyTheLinesTheyName)
     EXPECT_EQ(count("select count(*) from WFInDtl"), 0);
 }
 
-// Two workstations receiving against one line at once: both count.
+// Two workstations receiving against one line at once: every piece counts.
 TEST_P(OutsideTest, TwoReceiptsOnOneLineAddUp)
 {
     const QString order = saved(WFKind::Order, kAdminUserId, {{"S1", 100, "1"}});
     const QString no = numbers("WFDtl", order).value(0);
-    auto a = open<TWFInForm>();
-    auto b = std::unique_ptr<TWFInForm>(static_cast<TWFInForm *>(host->makeModuleForm("WW03")));
-    for (TWFInForm *f : {a.get(), b.get()}) {
-        f->act.FileNew->trigger();
-        DocumentDriver(*f).fill({{{"KNO", "W1"}}, {"ID", "Qty", "Price", "autoNOWF"}, {{"S1", f == a.get() ? 30 : 45, "1", no}}});
-    }
-    a->act.FileSave->trigger();
-    b->act.FileSave->trigger();
-    EXPECT_EQ(received(no), 75);
+    QStringList a, b;
+    atOnce(WFKind::Receipt, [no](int i) { return QList<QVariantList>{{"S1", 1 + i, "1", no}}; }, &a, &b);
+    EXPECT_EQ(received(no), 2 * 36) << "1..8 pieces from each station";
 }
 
 // The receipt's list: a factory's sent lines with what is owed, double-click
@@ -274,7 +307,7 @@ TEST_P(OutsideTest, ProgressShowsFiguresAndClosesLines)
     const QString back = saved(WFKind::Return, kAdminUserId, {{"S1", 5, "0"}});
     saved(WFKind::Receipt, kAdminUserId, {{"S1", 30, "2", nos[0]}});
     auto rate = open<TWFRateForm>();
-    rate->DataSel->trigger();
+    rate->act.FileFind->trigger();
     ASSERT_EQ(rate->MDataSet->rowCount(), 3);
     rate->waitForTotals();
     const auto at = [&](const QString &no) {
@@ -309,12 +342,12 @@ TEST_P(OutsideTest, ProgressShowsFiguresAndClosesLines)
     EXPECT_EQ(count("select count(*) from WFBackDtl where FinishYN = 1"), 1) << "a return line closes in the return table";
     EXPECT_EQ(count("select count(*) from WFDtl where FinishYN = 1"), 0);
 
-    rate->DataSel->trigger();
+    rate->act.FileFind->trigger();
     rate->waitForTotals();
     EXPECT_EQ(rate->MDataSet->rowCount(), 2);
     const QString openTotals = rate->findChild<QLineEdit *>("QtyS") ? rate->findChild<QLineEdit *>("QtyS")->text() : QString();
     rate->cbOpenOnly->setChecked(false);
-    rate->DataSel->trigger();
+    rate->act.FileFind->trigger();
     rate->waitForTotals();
     EXPECT_EQ(rate->MDataSet->rowCount(), 3);
     const QString all = rate->findChild<QLineEdit *>("QtyS") ? rate->findChild<QLineEdit *>("QtyS")->text() : QString();
@@ -374,8 +407,9 @@ TEST_P(OutsideTest, ImportIntoReceiptMatchesFactories)
     f->setMasterValue("KNO", "W2");
     host->modalDriver = [&](QWidget &w) {
         auto *kno = w.findChild<QLineEdit *>("KNO");
-        if (kno)
+        if (kno) {
             EXPECT_TRUE(kno->text().isEmpty()) << "a factory's code is no customer's";
+        }
     };
     f->importLines();
     EXPECT_EQ(host->modal, QStringList({"Sale055"}));
