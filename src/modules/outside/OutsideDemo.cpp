@@ -52,7 +52,7 @@ void loadOutsideDemo(Database &db)
     for (auto [id, name] : {std::pair{"01", "绣花"}, {"02", "印花"}, {"03", "车缝"}, {"04", "洗水"}})
         db.exec(QStringLiteral("INSERT INTO GX (ID, Name) VALUES (?, ?)"), {QString::fromLatin1(id), u(name)});
     QStringList styles;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM ChanPin ORDER BY ID"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM ChanPin WHERE ID LIKE ? ORDER BY ID"), {QStringLiteral("D%")});
     while (q.next() && styles.size() < 4)
         styles << q.value(0).toString().trimmed();
     while (styles.size() < 4)
