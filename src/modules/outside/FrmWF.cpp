@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QSplitter>
 #include <QSqlRecord>
 #include <QSqlTableModel>
@@ -463,14 +462,21 @@ public:
             option->text = v.toInt() ? QStringLiteral("√") : QString();
         else if (f == QLatin1String("SDATE") || f == QLatin1String("LIMITDATE"))
             option->text = v.toString().left(10);
-        else if (f == QLatin1String("INRATE"))
-            option->text = QStringLiteral("%1%").arg(v.toInt());
         if (!m_progress)
             return;
+        if (f == QLatin1String("INRATE")) {
+            // the share received as a bar of ten steps before its figure
+            const int share = qBound(0, v.toInt(), 100), steps = share / 10;
+            option->text = QString(steps, QChar(0x2588)) + QString(10 - steps, QChar(0x2591))
+                           + QStringLiteral(" %1%").arg(share);
+            option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        }
         const int row = index.row();
         const QColor c = colourOf(row);
         if (c.isValid())
             option->palette.setColor(QPalette::Text, c);
+        else if (f == QLatin1String("INRATE"))
+            option->palette.setColor(QPalette::Text, v.toInt() >= 100 ? QColor(0x2e, 0x7d, 0x32) : QColor(0x1f, 0x5f, 0xa8));
     }
     QColor colourOf(int row) const
     {
@@ -483,27 +489,6 @@ public:
             return QColor(0xc0, 0x60, 0x00);
         return {};
     }
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        if (!m_progress || m_model->fieldName(index.column()).compare(QLatin1String("InRate"), Qt::CaseInsensitive) != 0) {
-            QStyledItemDelegate::paint(p, option, index);
-            return;
-        }
-        const int share = qBound(0, m_model->value(index.row(), index.column()).toInt(), 100);
-        QStyleOptionViewItem o = option;
-        initStyleOption(&o, index);
-        const QRect r = option.rect.adjusted(2, 3, -2, -3);
-        p->save();
-        if (option.state & QStyle::State_Selected)
-            p->fillRect(option.rect, option.palette.highlight());
-        p->fillRect(r, QColor(0xe8, 0xe8, 0xe8));
-        p->fillRect(QRect(r.left(), r.top(), r.width() * share / 100, r.height()),
-                    share >= 100 ? QColor(0x4c, 0xaf, 0x50) : QColor(0x42, 0x85, 0xf4));
-        p->setPen(Qt::black);
-        p->drawText(r, Qt::AlignCenter, o.text);
-        p->restore();
-    }
-
 private:
     LazyQueryModel *m_model;
     bool m_progress;

@@ -71,7 +71,7 @@ void declareForms(ModuleDef &m)
                {text("Forshort", "厂家", 80), text("GX", "工序", 56), text("Style", "类", 28), text("ID", "款式", 80),
                 text("Color", "颜色", 60), text("GuiGe", "规格", 48), date("SDate", "下单日期", 56),
                 date("LimitDate", "交货期", 70), qty("Qty", "数量", 60).sum(), qty("InQty", "已收货", 60).sum(),
-                qty("QianQty", "欠数", 60).sum(), text("InRate", "收货进度", 110), text("FinishYN", "结单", 36),
+                qty("QianQty", "欠数", 60).sum(), text("InRate", "收货进度", 150), text("FinishYN", "结单", 36),
                 price("Price", "单价", 56), text("autoNOWF", "加工编号", 100), text("OldSNO", "厂家单号", 80),
                 text("SNO", "系统单号", 110)});
     // what each factory still owes, one factory a sheet
