@@ -362,6 +362,34 @@ TEST_P(OutsideTest, ProgressShowsFiguresAndClosesLines)
     EXPECT_EQ(rate->MulDtSet->rowCount(), 1);
 }
 
+// The line lists open their document through the rights check; the owed
+// sheet lists one factory's open lines when filtered by it.
+TEST_P(OutsideTest, ListsOpenDocumentsAndOweByFactory)
+{
+    saved(WFKind::Order, kAdminUserId, {{"S1", 30, "1"}}, "W1");
+    const QString second = saved(WFKind::Order, kAdminUserId, {{"S2", 20, "1"}}, "W2");
+    const QString in = saved(WFKind::Receipt, kAdminUserId, {{"S2", 20, "1", numbers("WFDtl", second).value(0)}}, "W2");
+    auto list = open<TWFInQryForm>();
+    list->act.FileFind->trigger();
+    ASSERT_EQ(list->MDataSet->rowCount(), 1);
+    host->allow = false;
+    list->OpenRecord(list->MDataSet->rowValues(0));
+    EXPECT_EQ(host->moduleForm("WW03"), nullptr) << "no right, nothing opened";
+    host->allow = true;
+    list->OpenRecord(list->MDataSet->rowValues(0));
+    auto *doc = qobject_cast<TWFInForm *>(host->moduleForm("WW03"));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->SNO, in);
+    EXPECT_EQ(doc->lineValue(0, "Qty").toInt(), 20);
+
+    auto owed = open<TWFOwedForm>();
+    owed->act.FileFind->trigger();
+    EXPECT_EQ(owed->MDataSet->rowCount(), 1) << "W2's line came back in full";
+    owed->KNO->setText("W2");
+    owed->act.FileFind->trigger();
+    EXPECT_EQ(owed->MDataSet->rowCount(), 0);
+}
+
 TEST(OutsideFigures, ReceivedShareAndOverdue)
 {
     const QDate today(2026, 5, 10);
