@@ -610,6 +610,14 @@ void DocumentEngine::numberLines(const QString &column, std::function<QString()>
     m_lineDigits = digits;
 }
 
+static qint64 maxOfWidth(int width)
+{
+    qint64 n = 1;
+    for (int i = 0; i < width; ++i)
+        n *= 10;
+    return n - 1;
+}
+
 bool DocumentEngine::assignLineNumbers(const QString &sno)
 {
     const QString t = m_info.TBName2, col = m_lineColumn;
@@ -623,14 +631,31 @@ bool DocumentEngine::assignLineNumbers(const QString &sno)
     const QString prefix = m_linePrefix ? m_linePrefix() : QString();
     // the form's counter row serialises the series between workstations
     m_server.exec(QStringLiteral("update FormInfo set XNOStyle = XNOStyle where FormID = ?"), {m_info.FormID});
-    // the longest, then highest, so that 10000 follows 9999
-    const QVariant last = m_server.scalar(
-        QStringLiteral("select %2 from %1 where %2 like ? escape '\\' order by length(%2) desc, %2 desc limit 1").arg(t, col),
-        {escapeLike(prefix) + QLatin1Char('%')});
-    qint64 next = last.isNull() ? 1 : last.toString().mid(prefix.size(), 6).toLongLong() + 1;
-    for (int line : lines)
-        m_server.exec(QStringLiteral("update %1 set %2 = ? where SNO = ? and LineID = ?").arg(t, col),
-                      {prefix + ZeroPad(next++, m_lineDigits), sno, line});
+    // Only numbers exactly as long as this series' own count, so that user
+    // "1" never continues user "12"'s numbers; the longer ones only once the
+    // series has run past its width (10000 follows 9999).
+    const QString like = escapeLike(prefix) + QLatin1Char('%');
+    qint64 next = 1;
+    for (int width = m_lineDigits; width <= m_lineDigits + 2; ++width) {
+        const QVariant last = m_server.scalar(
+            QStringLiteral("select max(%2) from %1 where %2 like ? escape '\\' and length(%2) = ?").arg(t, col),
+            {like, int(prefix.size() + width)});
+        if (last.isNull())
+            break;
+        bool ok = false;
+        const qint64 n = last.toString().mid(prefix.size()).toLongLong(&ok);
+        if (ok && n >= next)
+            next = n + 1;
+        if (next <= maxOfWidth(width))
+            break;
+    }
+    for (int line : lines) {
+        // a longer number of this series may read as another user's: never give one twice
+        QString number = prefix + ZeroPad(next++, m_lineDigits);
+        while (m_server.scalar(QStringLiteral("select count(*) from %1 where %2 = ?").arg(t, col), {number}).toInt() > 0)
+            number = prefix + ZeroPad(next++, m_lineDigits);
+        m_server.exec(QStringLiteral("update %1 set %2 = ? where SNO = ? and LineID = ?").arg(t, col), {number, sno, line});
+    }
     return true;
 }
 

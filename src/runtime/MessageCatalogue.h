@@ -107,6 +107,9 @@ enum class Msg : int {
     OverOwed = 145,
     DateMissing = 146,
     StatementsWritten = 147,
+    // outside processing
+    LineReceived = 190,
+    NotAFactory = 191,
 };
 
 struct CatalogueMessage {

@@ -1,4 +1,7 @@
 #include "outside/OutsideModule.h"
+#include "outside/FrmWF.h"
+#include "outside/OutsideSchema.h"
+#include "ModuleHost.h"
 #include "ModuleKit.h"
 
 namespace modista::outside {
@@ -34,12 +37,19 @@ ModuleDef dictionaries()
 
 QList<ModuleDef> modules()
 {
-    return {dictionaries()};
+    return {dictionaries(), schema()};
 }
 
 void registerForms(FormRegistry &registry)
 {
-    Q_UNUSED(registry) // no forms of its own yet
+    registry.add<TWFForm>(QStringLiteral("WW01"));
+    registry.add<TWFBackForm>(QStringLiteral("WW02"));
+    registry.add<TWFInForm>(QStringLiteral("WW03"));
+    registry.add<TWFQryForm>(QStringLiteral("WW50"));
+    registry.add<TWFBackQryForm>(QStringLiteral("WW51"));
+    registry.add<TWFRateForm>(QStringLiteral("WW52"));
+    registry.add<TWFInQryForm>(QStringLiteral("WW53"));
+    registry.add<TWFOwedForm>(QStringLiteral("WW54"));
 }
 
 } // namespace modista::outside
