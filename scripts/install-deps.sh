@@ -11,6 +11,7 @@ PKGS=(
   sqlite3 libsqlite3-dev postgresql postgresql-client
   fonts-noto-cjk xvfb xauth poppler-utils zbar-tools
   qt6-charts-dev libqt6opengl6-dev
+  python3-openpyxl
 )
 missing=()
 for p in "${PKGS[@]}"; do
