@@ -1,4 +1,9 @@
 #include "PayrollFixture.h"
+#include "DocumentEngine.h"
+#include "FormInfo.h"
+#include "LocalStore.h"
+#include "ProcedureRegistry.h"
+#include "payroll/FrmJJ_JFQty.h"
 #include "LazyQueryModel.h"
 #include "Money.h"
 #include "payroll/FrmJJ_Emplyoeer.h"
@@ -427,6 +432,38 @@ TEST_P(WageRunTest, TheWageListGivesSlipsAndTheBanksList)
     EXPECT_EQ(QString::fromUtf8(read.readAllStandardOutput()).trimmed(),
               "工号;姓名;工资帐号;实发金额|E1;张三;6222-01;1230|E3;王五;6222-03;140")
         << read.readAllStandardError().toStdString();
+}
+
+// Piece work dated in a carried period was paid: it can be neither saved
+// there nor changed or deleted afterwards.
+TEST_P(WageRunTest, PieceWorkOfACarriedPeriodStaysAsItWas)
+{
+    pieceWork("JF1", "E1", "2026-03-05", "3.5");
+    db().exec("insert into JJ_GZJZSNO (SNO, SDate, Dt1, Dt2) values ('2026-03', '2026-03-31', '2026-03-01', '2026-03-31')");
+    TFrmInfo info(db(), "JJ020");
+    LocalStore local(scratch.home() + "carried.db");
+    ASSERT_TRUE(local.open());
+    local.createWorkTables(db(), {"JJ_EMQtyMst", "JJ_EMQtyDtl"});
+    ProcedureRegistry procs;
+    DocumentEngine engine(db(), local, procs, info);
+    payroll::declarePieceWork(engine);
+    engine.setSession("admin", "站1");
+    const auto save = [&](const QString &sno, const QString &date) {
+        engine.clearLocal();
+        insertRows(local.db(), "JJ_EMQtyMst", {"SNO", "SDate", "EMID", "State", "ShenHe"}, {{sno, date, "E1", "未审核", 0}});
+        insertRows(local.db(), "JJ_EMQtyDtl", {"SNO", "LineID", "MODate", "ProdID", "GXName", "Qty", "Price", "fMoney", "CCSNO", "ZNO"},
+                   {{sno, 1, date, "A1", "前片", 1, "3.5", "3.5", "CC-NONE", 1}});
+        return engine.save(sno.isEmpty(), sno, QDate(2026, 4, 2), "站1", QString());
+    };
+    auto r = save(QString(), "2026-03-30");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, Msg::PeriodClosed);
+    r = save("JF1", "2026-04-02"); // moved out of the carried month
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, Msg::PeriodClosed);
+    EXPECT_EQ(count("select count(*) from JJ_EMQtyDtl where SNO = 'JF1'"), 1);
+    r = save(QString(), "2026-04-02"); // past the carry, on to the bundle checks
+    EXPECT_EQ(r.message, Msg::CouponUnknown);
 }
 
 MODISTA_ON_EACH_BACKEND(WageRunTest);
