@@ -466,6 +466,60 @@ TEST_P(WageRunTest, PieceWorkOfACarriedPeriodStaysAsItWas)
     EXPECT_EQ(r.message, Msg::CouponUnknown);
 }
 
+// As a clerk does it: the slip's order by double clicks, the month
+// generated, carried once, a leaver settled, each form answering with its
+// message.
+TEST_P(WageRunTest, TheWageFormsRunTheMonthAsTheClerkDoes)
+{
+    auto order = open<TJJ_ItemOrdForm>();
+    ASSERT_EQ(order->Positions->item(9, 2)->text(), ""); // the cursor after position 9
+    EXPECT_EQ(order->DBGrid1->currentIndex().row(), 9);
+    const auto items = order->Items->match(order->Items->index(0, 0), Qt::DisplayRole, "全勤奖", 1, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    order->DBGrid2->setCurrentIndex(items[0]);
+    order->DBGrid2DblClick(); // onto position 10
+    order->DBGrid1->setCurrentIndex(order->Positions->index(9, 2));
+    order->DBGrid1DblClick(); // 加 → 减
+    order->DBGrid1->setCurrentIndex(order->Positions->index(1, 2));
+    order->clearPosition(); // position 2 no longer holds it
+    prompts.answers = {Prompter::Ok};
+    ASSERT_TRUE(order->save()) << prompts.lastText().toStdString();
+    EXPECT_EQ(db().scalar("select AddOrRed from JJ_GZItemOrd where Caption = '全勤奖'").toString(), "减");
+    EXPECT_EQ(count("select count(*) from JJ_GZItemOrd where Caption <> ''"), 3);
+
+    pieceWork("JF1", "E1", "2026-03-05", "1234.5");
+    auto gen = open<TJJ_GZCreateForm>();
+    gen->SNO->setText("2026-03");
+    gen->DTP1->setDate(QDate(2026, 3, 1));
+    gen->DTP2->setDate(QDate(2026, 3, 31));
+    gen->cbPoint->setCurrentText("元");
+    ASSERT_TRUE(gen->generate()) << prompts.lastText().toStdString();
+    EXPECT_EQ(prompts.lastText(), "执行成功。");
+    EXPECT_EQ(wage("JJ_GZMonthTP", "E1", "fm_Fa"), "1235.00");
+
+    auto carry = open<TJJ_GZJZForm>();
+    prompts.answers = {Prompter::Ok};
+    ASSERT_TRUE(carry->carry()) << prompts.lastText().toStdString();
+    auto again = open<TJJ_GZJZForm>();
+    prompts.answers = {Prompter::Ok};
+    EXPECT_FALSE(again->carry());
+    EXPECT_EQ(prompts.lastText(), "本期已经结转。");
+    EXPECT_EQ(count("select count(*) from JJ_GZMonth"), 2);
+
+    auto leave = open<TJJ_LiZhiForm>();
+    EXPECT_EQ(leave->LastDate->date(), QDate(2026, 3, 31));
+    leave->EMID->setText("E2");
+    leave->DTP1->setDate(QDate(2026, 4, 1));
+    leave->DTP2->setDate(QDate(2026, 4, 15));
+    leave->SNO->setText("2026-04");
+    ASSERT_TRUE(leave->calculate()) << prompts.lastText().toStdString();
+    ASSERT_EQ(leave->MDataSet->rowCount(), 1);
+    prompts.answers = {Prompter::Ok};
+    ASSERT_TRUE(leave->settle()) << prompts.lastText().toStdString();
+    EXPECT_EQ(count("select count(*) from JJ_GZMonth where SNO = '2026-04' and EMID = 'E2'"), 1);
+    EXPECT_EQ(count("select count(*) from JJ_GZLiZhi where EMID = 'E2'"), 1);
+}
+
 MODISTA_ON_EACH_BACKEND(WageRunTest);
 
 } // namespace modista::test
