@@ -25,6 +25,7 @@
 #include "payroll/FrmJJ_CC.h"
 #include "payroll/FrmJJ_JFQty.h"
 #include "payroll/PayrollData.h"
+#include "payroll/Wages.h"
 #include "warehouse/StockPosting.h"
 #include "warehouse/WarehouseData.h"
 
@@ -282,6 +283,7 @@ private:
     void exportMillion(QList<Row> &rows);
     void finance(QList<Row> &rows);
     void coupons(QList<Row> &rows);
+    void wages(QList<Row> &rows);
 
     TMyPubClass &m_pub;
     Database &m_db;
@@ -803,6 +805,8 @@ QList<Row> Bench::run()
         finance(rows);
     if (m_only.isEmpty() || m_only == QLatin1String("coupons"))
         coupons(rows);
+    if (m_only == QLatin1String("wages"))
+        wages(rows);
     // long, and its peak memory would hide the others': asked for alone
     if (m_only == QLatin1String("export"))
         exportMillion(rows);
@@ -1084,6 +1088,123 @@ void Bench::coupons(QList<Row> &rows)
     rows << r;
 }
 
+// The monthly wage run over 500 workers and 250,000 piece-work lines (20
+// records of 25 lines each per worker), a fixed item, rewards and
+// deductions: generation and carry, against plain SQL doing the same sums
+// and inserts (one grouped insert, one rounding update; one copy).
+void Bench::wages(QList<Row> &rows)
+{
+    const QDate from(m_date.year(), m_date.month(), 1);
+    const QDate to = from.addMonths(1).addDays(-1);
+    const QString period = QStringLiteral("B") + from.toString(QStringLiteral("yyyy-MM"));
+    const auto iso = [](const QDate &d) { return d.toString(Qt::ISODate); };
+    if (m_db.scalar(QStringLiteral("select count(*) from JJ_Employeer where ID like 'WB%'")).toInt() == 0) {
+        QElapsedTimer t;
+        t.start();
+        runTransaction(m_db, [&] {
+            QList<QVariantList> workers, heads;
+            for (int w = 1; w <= 500; ++w) {
+                const QString id = QStringLiteral("WB%1").arg(w, 3, 10, QChar('0'));
+                workers << QVariantList{id, QStringLiteral("工%1").arg(w), QStringLiteral("车缝%1组").arg(w % 5),
+                                        w % 10 == 0 ? QStringLiteral("3000") : QStringLiteral("0")};
+                for (int d = 0; d < 20; ++d)
+                    heads << QVariantList{QStringLiteral("%1-%2").arg(id).arg(d), iso(from.addDays(d)), id, QStringLiteral("工%1").arg(w)};
+            }
+            insertRows(m_db, QStringLiteral("JJ_Employeer"), {"ID", "Name", "Dept", "Salary"}, workers);
+            insertRows(m_db, QStringLiteral("JJ_EMQtyMst"), {"SNO", "SDate", "EMID", "EMName"}, heads);
+            m_db.exec(QStringLiteral("insert into JJ_EMQtyDtl (SNO, LineID, MODate, ProdID, GXName, Qty, Price, fMoney) "
+                                     "with recursive n (n) as (select 1 union all select n + 1 from n where n < 25) "
+                                     "select h.SNO, n.n, h.SDate, 'BENCH', 'G', 10, 0.35, 3.5 + n.n * 0.01 "
+                                     "from JJ_EMQtyMst h cross join n where h.EMID like 'WB%'"));
+            m_db.exec(QStringLiteral("insert into JJ_GZItemGD (Name, AddOrRed, fMoney) values ('B全勤', '加', 100)"));
+            m_db.exec(QStringLiteral("insert into JJ_GZItem (Name, AddOrRed) values ('B奖金', '加'), ('B罚款', '减')"));
+            m_db.exec(QStringLiteral("insert into JJ_EmGZItemGD (EMID, ItemCap, fMoney) select ID, 'B全勤', 100 "
+                                     "from JJ_Employeer where ID like 'WB%'"));
+            QList<QVariantList> rewards, fines;
+            for (int i = 0; i < 1000; ++i)
+                rewards << QVariantList{QStringLiteral("BJ%1").arg(i), iso(from.addDays(i % 28)),
+                                        QStringLiteral("WB%1").arg(i % 500 + 1, 3, 10, QChar('0')), QStringLiteral("B奖金"),
+                                        QStringLiteral("12.5")};
+            for (int i = 0; i < 500; ++i)
+                fines << QVariantList{QStringLiteral("BF%1").arg(i), iso(from.addDays(i % 28)),
+                                      QStringLiteral("WB%1").arg(i % 500 + 1, 3, 10, QChar('0')), QStringLiteral("B罚款"),
+                                      QStringLiteral("3.35")};
+            insertRows(m_db, QStringLiteral("JJ_Jiang"), {"SNO", "SDate", "EMID", "ItemName", "fMoney"}, rewards);
+            insertRows(m_db, QStringLiteral("JJ_Fa"), {"SNO", "SDate", "EMID", "ItemName", "fMoney"}, fines);
+        });
+        out << QStringLiteral("  wage data in %1 s").arg(ms(t) / 1000, 0, 'f', 1) << Qt::endl;
+    }
+    m_db.exec(QStringLiteral("update JJ_GZItemOrd set Caption = '', AddOrRed = ''"));
+    m_db.exec(QStringLiteral("update JJ_GZItemOrd set Caption = 'B全勤', AddOrRed = '加' where LineID = 1"));
+    m_db.exec(QStringLiteral("update JJ_GZItemOrd set Caption = 'B奖金', AddOrRed = '加' where LineID = 2"));
+    m_db.exec(QStringLiteral("update JJ_GZItemOrd set Caption = 'B罚款', AddOrRed = '减' where LineID = 3"));
+    const auto uncarry = [&] {
+        m_db.exec(QStringLiteral("delete from JJ_GZJZSNO where SNO = ?"), {period});
+        m_db.exec(QStringLiteral("delete from JJ_GZMonth where SNO = ?"), {period});
+    };
+    uncarry();
+    payroll::WageRun run;
+    run.period = period;
+    run.from = from;
+    run.to = to;
+    run.userId = m_pub.UserID;
+
+    const Timing gen = timed(m_runs, {}, [&] { payroll::generateWages(m_db, run); }, {});
+    const int paid = m_db.scalar(QStringLiteral("select count(*) from JJ_GZMonthTP where Kind = 'GZ'")).toInt();
+    const QString total = Money::fromVariant(m_db.scalar(QStringLiteral("select sum(fm_Total) from JJ_GZMonthTP where Kind = 'GZ'")))
+                              .toString(2);
+    const Timing genFloor = timed(
+        m_runs, {},
+        [&] {
+            runTransaction(m_db, [&] {
+                m_db.exec(QStringLiteral("delete from JJ_GZMonthTP where Kind = 'GZ'"));
+                m_db.exec(QStringLiteral(
+                              "insert into JJ_GZMonthTP (Kind, SNO, Dept, EMID, EMName, fm_Base, Item1, Item2, Item3, fm_Total) "
+                              "select 'GZ', ?, A.Dept, A.ID, A.Name, case when A.Salary > 0 then A.Salary else w.M end, "
+                              "g.fMoney, j.M, f.M, round(coalesce(case when A.Salary > 0 then A.Salary else w.M end, 0) "
+                              "+ coalesce(g.fMoney, 0) + coalesce(j.M, 0) - coalesce(f.M, 0), 4) from JJ_Employeer A "
+                              "left join (select EMID, sum(fMoney) as M from JJ020MxView where SDate between ? and ? group by EMID) w "
+                              "on w.EMID = A.ID left join JJ_EmGZItemGD g on g.EMID = A.ID and g.ItemCap = 'B全勤' "
+                              "left join (select EMID, sum(fMoney) as M from JJ_Jiang where SDate between ? and ? and ItemName = "
+                              "'B奖金' group by EMID) j on j.EMID = A.ID "
+                              "left join (select EMID, sum(fMoney) as M from JJ_Fa where SDate between ? and ? and ItemName = "
+                              "'B罚款' group by EMID) f on f.EMID = A.ID"),
+                          {period, iso(from), iso(to), iso(from), iso(to), iso(from), iso(to)});
+                m_db.exec(m_db.isPostgres()
+                              ? QStringLiteral("update JJ_GZMonthTP set fm_Fa = trunc((fm_Total + 5) / 10) * 10, "
+                                               "fm_Cun = fm_Total - trunc((fm_Total + 5) / 10) * 10 where Kind = 'GZ' and fm_Total > 0")
+                              : QStringLiteral("update JJ_GZMonthTP set fm_Fa = cast((fm_Total + 5) / 10 as integer) * 10, "
+                                               "fm_Cun = round(fm_Total - cast((fm_Total + 5) / 10 as integer) * 10, 4) "
+                                               "where Kind = 'GZ' and fm_Total > 0"));
+            });
+        },
+        {});
+    payroll::generateWages(m_db, run);
+    const Timing carry = timed(m_runs, uncarry, [&] { payroll::carryWages(m_db, period, -1, m_pub.UserID); }, {});
+    uncarry();
+    const QString cols = QStringLiteral("SNO, Dept, EMID, EMName, fm_Prior, fm_Base, Item1, Item2, Item3, fm_Total, fm_Fa, fm_Cun");
+    const Timing carryFloor = timed(
+        m_runs, uncarry,
+        [&] {
+            runTransaction(m_db, [&] {
+                m_db.exec(QStringLiteral("insert into JJ_GZJZSNO (SNO, SDate, Dt1, Dt2) values (?, ?, ?, ?)"),
+                          {period, iso(to), iso(from), iso(to)});
+                m_db.exec(QStringLiteral("insert into JJ_GZMonth (%1) select %1 from JJ_GZMonthTP where Kind = 'GZ'").arg(cols));
+            });
+        },
+        {});
+    uncarry();
+    Row g(QStringLiteral("wage run: generation (500 workers, 250,000 piece-work lines)"));
+    g.modista = gen;
+    g.floor = genFloor;
+    g.note = QStringLiteral("%1 wages, total %2; goal <= 1.2x floor, < 1 s on SQLite").arg(paid).arg(total);
+    Row c(QStringLiteral("wage run: carry"));
+    c.modista = carry;
+    c.floor = carryFloor;
+    c.note = QStringLiteral("%1 rows carried in one transaction").arg(paid);
+    rows << g << c;
+}
+
 QString fmt(double v) { return v < 10 ? QString::number(v, 'f', 2) : QString::number(v, 'f', 1); }
 
 void printTable(const QString &title, const QList<Row> &rows)
@@ -1125,7 +1246,7 @@ int main(int argc, char **argv)
     QCommandLineOption dirOpt(QStringLiteral("dir"), QStringLiteral("where the generated factories are kept"),
                               QStringLiteral("DIR"), QDir::tempPath() + QStringLiteral("/modista-bench"));
     QCommandLineOption regenOpt(QStringLiteral("regenerate"), QStringLiteral("make the factory again even when one is kept"));
-    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing, lists, pictures, mo, coupons, export or finance"), QStringLiteral("GROUP"));
+    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing, lists, pictures, mo, coupons, export, finance or wages"), QStringLiteral("GROUP"));
     parser.addOptions({onlyOpt, driverOpt, scaleOpt, growthOpt, scalesOpt, runsOpt, pgOpt, dirOpt, regenOpt});
     parser.process(app);
 

@@ -12,6 +12,7 @@ PKGS=(
   fonts-noto-cjk xvfb xauth poppler-utils zbar-tools
   qt6-charts-dev libqt6opengl6-dev
   dpkg-dev lintian desktop-file-utils appstream groff-base
+  python3-openpyxl
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -94,6 +94,14 @@ enum class Msg : int {
     ProcessNotPriced = 141,
     PriceListHasPieceWork = 142,
     WorkerNumberInUse = 143,
+    // wage run
+    NoWagesGenerated = 150,
+    FixedItemTwice = 151,
+    NoWageItems = 152,
+    TooManyWageItems = 153,
+    WorkerSettled = 154,
+    WagesGeneratedMeanwhile = 155,
+    WorkerUnknown = 156,
     ConfirmNoAutoPrint = 101,
     PrintedSaveFirst = 102,
     // production orders

@@ -123,8 +123,24 @@ void TJJ_EmplyoeerForm::InitForm()
     auto *add = new QPushButton(QStringLiteral("加入"), chooser);
     add->setObjectName(QStringLiteral("bNew"));
     connect(add, &QPushButton::clicked, this, [this] { bNewClick(); });
+    auto *cut = new QPushButton(QStringLiteral("删除"), chooser);
+    cut->setObjectName(QStringLiteral("bCut"));
+    connect(cut, &QPushButton::clicked, this, [this, items] {
+        if (isBrowsing() || !items->currentIndex().isValid())
+            return;
+        ItemQuery->removePending(items->currentIndex().row());
+    });
+    // the items are written with the worker, in one transaction
+    auto *save = new QPushButton(QStringLiteral("保存"), chooser);
+    save->setObjectName(QStringLiteral("bSave"));
+    connect(save, &QPushButton::clicked, this, [this] { SaveRecord(); });
     cl->addWidget(ItemsGD, 1);
-    cl->addWidget(add);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(cut);
+    buttons->addWidget(save);
+    buttons->addStretch();
+    cl->addLayout(buttons);
     body()->addWidget(chooser);
     auto *note = new QLabel(QStringLiteral("工资项目的名称是同一个，但月金额允许不同。如：保险，普工是17元／月，但主管可以改为21元。"
                                            "所以，在基本资料的固定工资项目设定时，只需按名称设定即可，无须按金额设定。"),
@@ -195,6 +211,18 @@ bool TJJ_EmplyoeerForm::SaveRecord()
             ShowMsg(Msg::WorkerNumberInUse, m_loadedId);
             return false;
         }
+    }
+    // one row per item: a generation reads each item of a worker once
+    QStringList seen;
+    for (int row = 0; row < ItemQuery->rowCount(); ++row) {
+        const QString item = ItemQuery->value(row, QStringLiteral("ItemCap")).toString().trimmed();
+        if (item.isEmpty())
+            continue;
+        if (seen.contains(item, Qt::CaseInsensitive)) {
+            ShowMsg(Msg::FixedItemTwice, item);
+            return false;
+        }
+        seen << item;
     }
     setFieldValue(QStringLiteral("ID"), id);
     if (!TBFrmMulFieldBDForm::SaveRecord())

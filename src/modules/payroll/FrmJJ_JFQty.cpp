@@ -1,4 +1,5 @@
 #include "payroll/FrmJJ_JFQty.h"
+#include "payroll/Wages.h"
 #include "payroll/PayrollData.h"
 #include "DocumentEngine.h"
 #include "PubClass.h"
@@ -23,7 +24,12 @@ namespace payroll {
 void declarePieceWork(DocumentEngine &engine)
 {
     engine.setQuantityColumn({}); // a line of spoiled pieces only has no Qty
+    // piece work of a carried period has been paid: it stays as it was
+    engine.beforeReplace = [](Database &server, LocalStore &, const QString &sno, bool) {
+        checkNotCarried(server, server.scalar(QStringLiteral("select SDate from JJ_EMQtyMst where SNO = ?"), {sno}));
+    };
     engine.afterWrite = [](Database &server, const QString &sno) {
+        checkNotCarried(server, server.scalar(QStringLiteral("select SDate from JJ_EMQtyMst where SNO = ?"), {sno}));
         // the worker's name is kept as the register has it
         if (server.execCount(QStringLiteral("update JJ_EMQtyMst set EMName = (select e.Name from JJ_Employeer e "
                                             "where e.ID = JJ_EMQtyMst.EMID) where SNO = ? and exists "

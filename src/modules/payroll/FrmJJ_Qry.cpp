@@ -1,5 +1,6 @@
 #include "payroll/FrmJJ_Qry.h"
 #include "payroll/FrmJJ_JFQty.h"
+#include "payroll/FrmJJ_Jiang.h"
 #include "FramePIC.h"
 #include "LazyQueryModel.h"
 #include "NumberFormat.h"
@@ -49,6 +50,7 @@ TJJ_EMQtyQryForm::TJJ_EMQtyQryForm(ModuleHost &host, QWidget *parent) : TBaseQry
     DTP1 = addFilterDate(QStringLiteral("下单日期"), QStringLiteral("DTP1"), today.addDays(-15));
     DTP2 = addFilterDate(QStringLiteral("到"), QStringLiteral("DTP2"), today);
     EMID = addFilterEdit(QStringLiteral("员工"), QStringLiteral("EMID"));
+    addWorkerButton(*this, EMID);
     addSumField(QStringLiteral("数量"), QStringLiteral("QtyS"));
     addSumField(QStringLiteral("金额"), QStringLiteral("MoneyS"));
 }
@@ -57,7 +59,7 @@ void TJJ_EMQtyQryForm::DoPrint()
 {
     setReportVar(2, QStringLiteral("DT1"), DTP1->date().toString(Qt::ISODate));
     setReportVar(3, QStringLiteral("DT2"), DTP2->date().toString(Qt::ISODate));
-    setReportVar(4, QStringLiteral("EM"), currentRow().value(QStringLiteral("EMName")).toString().trimmed());
+    setReportVar(4, QStringLiteral("EM"), rowField(currentRow(), QStringLiteral("EMName")).toString().trimmed());
     TBaseQryForm::DoPrint();
 }
 
@@ -122,7 +124,7 @@ TJJ_CCRateForm::TJJ_CCRateForm(ModuleHost &host, QWidget *parent) : TBaseQryForm
     }
     connect(DataGrid, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
-            PICFrame->ShowStylePicture(currentRow().value(QStringLiteral("ProdID")).toString().trimmed());
+            PICFrame->ShowStylePicture(rowField(currentRow(), QStringLiteral("ProdID")).toString().trimmed());
     });
 }
 

@@ -3,11 +3,13 @@
 #include "payroll/FrmJJ_JFQty.h"
 #include "payroll/FrmJJ_ProdGXPrice.h"
 #include "payroll/PayrollData.h"
+#include "payroll/Wages.h"
 #include "Database.h"
 #include "DocumentEngine.h"
 #include "FormInfo.h"
 #include "LocalStore.h"
 #include "MessageCatalogue.h"
+#include "Numbering.h"
 #include "ProcedureRegistry.h"
 #include "PublicUnit.h"
 
@@ -39,6 +41,50 @@ void save(DocumentEngine &engine, const QString &what)
     if (!r.ok)
         throw DbError(QStringLiteral("示范%1保存失败：%2 %3")
                           .arg(what, r.error.isEmpty() ? messageText(r.message) : r.error, r.detail));
+}
+
+// A reward or deduction as its form saves it: its checks, the next number.
+void award(Database &db, bool reward, const QDate &date, const char *worker, const char *item, const char *money)
+{
+    QVariantMap v{{QStringLiteral("SDate"), DateToText(date)}, {QStringLiteral("EMID"), u(worker)},
+                  {QStringLiteral("ItemName"), u(item)}, {QStringLiteral("fMoney"), QString::fromLatin1(money)}};
+    checkAward(db, v);
+    const TFrmInfo info(db, reward ? QStringLiteral("JJ021") : QStringLiteral("JJ022"));
+    db.exec(QStringLiteral("insert into %1 (SNO, SDate, EMID, ItemName, fMoney, JingShou, Writer) values (?, ?, ?, ?, ?, ?, ?)")
+                .arg(info.TBName1),
+            {nextDocumentNumber(db, info, date).number, v.value(QStringLiteral("SDate")), v.value(QStringLiteral("EMID")),
+             v.value(QStringLiteral("ItemName")), v.value(QStringLiteral("fMoney")), u("李主管"), u("管理员")});
+}
+
+// Salaries, fixed items, the slip's order, rewards and deductions; last
+// month's wages generated and carried, this month's left open.
+void loadWageDemo(Database &db, const QDate &lastMonth, const QDate &today)
+{
+    db.exec(QStringLiteral("update JJ_Employeer set Salary = 3500, LeiXing = ? where ID = 'E007'"), {u("月薪")});
+    db.exec(QStringLiteral("update JJ_Employeer set Salary = 3200, LeiXing = ? where ID = 'E008'"), {u("月薪")});
+    db.exec(QStringLiteral("update JJ_Employeer set Acc = '6222 0200 0000 ' || ID"));
+    db.exec(QStringLiteral("insert into JJ_EmGZItemGD (EMID, ItemCap, fMoney) select ID, ?, 17 from JJ_Employeer"), {u("保险")});
+    db.exec(QStringLiteral("insert into JJ_EmGZItemGD (EMID, ItemCap, fMoney) select ID, ?, 100 from JJ_Employeer "
+                           "where ID <= 'E006'"),
+            {u("全勤奖")});
+    db.exec(QStringLiteral("update JJ_EmGZItemGD set fMoney = 21 where EMID = 'E007'")); // the foreman's insurance
+    const QString admin = QString::fromLatin1(kAdminUserId);
+    saveItemOrder(db,
+                  {{1, u("全勤奖"), u("加")}, {2, u("质量奖"), u("加")}, {3, u("保险"), u("减")}, {4, u("返工扣款"), u("减")}},
+                  admin);
+    award(db, true, lastMonth.addDays(9), "E001", "质量奖", "50");
+    award(db, true, lastMonth.addDays(15), "E003", "质量奖", "30");
+    award(db, false, lastMonth.addDays(12), "E002", "返工扣款", "12.5");
+    award(db, true, today, "E005", "质量奖", "20");
+
+    WageRun run;
+    run.period = lastMonth.toString(QStringLiteral("yyyy-MM"));
+    run.from = lastMonth;
+    run.to = lastMonth.addMonths(1).addDays(-1);
+    run.userId = admin;
+    run.today = run.to;
+    generateWages(db, run);
+    carryWages(db, run.period, wageRuns(db), admin);
 }
 
 } // namespace
@@ -80,7 +126,8 @@ void loadPayrollDemo(Database &db)
     const QString admin = u("管理员");
     const QDate today = QDate::currentDate();
     const QDate monthStart(today.year(), today.month(), 1);
-    const QDate cutDay = monthStart.addDays(-3);
+    const QDate lastMonth = monthStart.addMonths(-1);
+    const QDate cutDay = lastMonth;
 
     // an audited price list per style
     TFrmInfo priceInfo(db, QStringLiteral("JJ002"));
@@ -143,7 +190,8 @@ void loadPayrollDemo(Database &db)
         const QString worker = u(kWorkers[w][0]);
         const auto &process = kProcesses[w];
         for (int o = 0; o < orders.size(); ++o) {
-            const QDate date = qMin(today, monthStart.addDays(day++ % 20));
+            // the first four worked last month, whose wages the demo carries
+            const QDate date = w < 4 ? lastMonth.addDays(day++ % 20) : qMin(today, monthStart.addDays(day++ % 20));
             work.clearLocal();
             insertRows(local.db(), workInfo.TBName1, {"SNO", "SDate", "EMID", "Writer", "State", "ShenHe"},
                        {{QString(), DateToText(date), worker, admin, u("未审核"), 0}});
@@ -167,6 +215,8 @@ void loadPayrollDemo(Database &db)
             save(work, u("计件单"));
         }
     }
+
+    loadWageDemo(db, lastMonth, today);
 }
 
 } // namespace modista::payroll

@@ -1,7 +1,9 @@
 #include "payroll/PayrollModule.h"
 #include "payroll/FrmJJ_CC.h"
 #include "payroll/FrmJJ_Emplyoeer.h"
+#include "payroll/FrmJJ_GZ.h"
 #include "payroll/FrmJJ_JFQty.h"
+#include "payroll/FrmJJ_Jiang.h"
 #include "payroll/FrmJJ_ProdGXPrice.h"
 #include "payroll/FrmJJ_Qry.h"
 #include "payroll/PayrollSchema.h"
@@ -62,6 +64,16 @@ void registerForms(FormRegistry &registry)
     registry.add<TJJ_EmplyoeerForm>(QStringLiteral("JJ004"));
     registry.add<TJJ_EmployeerQryForm>(QStringLiteral("JJ029"));
     registry.add<TJJ_CCRateForm>(QStringLiteral("JJ034"));
+    registry.add<TJJ_JiangForm>(QStringLiteral("JJ021"));
+    registry.add<TJJ_FaForm>(QStringLiteral("JJ022"));
+    registry.add<TJJ_JiangQryForm>(QStringLiteral("JJ030"));
+    registry.add<TJJ_FaQryForm>(QStringLiteral("JJ031"));
+    registry.add<TJJ_ItemOrdForm>(QStringLiteral("JJ008"));
+    registry.add<TJJ_GZCreateForm>(QStringLiteral("JJ023"));
+    registry.add<TJJ_GZEditForm>(QStringLiteral("JJ024"));
+    registry.add<TJJ_LiZhiForm>(QStringLiteral("JJ025"));
+    registry.add<TJJ_GZQryForm>(QStringLiteral("JJ028"));
+    registry.add<TJJ_GZJZForm>(QStringLiteral("JJ033"));
 }
 
 } // namespace modista::payroll

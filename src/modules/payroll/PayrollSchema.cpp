@@ -69,6 +69,91 @@ void declareForms(ModuleDef &m)
                 text("ProdID", "款式", 90), qty("ZNO", "扎号", 50), text("GXName", "工序", 110),
                 qty("Qty", "数量", 60).sum(), qty("QtyFei", "损坏", 50).sum(), price("Price", "工价", 60),
                 money("fMoney", "金额", 80).sum()});
+
+    // rewards and deductions, one record each, numbered by day
+    const struct { const char *id, *caption, *table, *prefix, *list, *listCaption, *view, *item; } awards[] = {
+        {"JJ021", "奖励输入", "JJ_Jiang", "JL", "JJ030", "奖励查询", "vJJ_021", "奖励项目"},
+        {"JJ022", "扣款输入", "JJ_Fa", "KK", "JJ031", "扣款查询", "vJJ_022", "处罚项目"}};
+    for (const auto &a : awards) {
+        FormInfoRow &f = forms.form(QString::fromUtf8(a.id), QString::fromUtf8(a.caption), QString::fromUtf8(a.table));
+        f.XNOStyle = int(Numbering::Daily);
+        f.XNO = QString::fromUtf8(a.prefix);
+        f.XNOBegin = QStringLiteral("1");
+        f.XNOLength = 3;
+        forms.list(QString::fromUtf8(a.list), QString::fromUtf8(a.listCaption), QString::fromUtf8(a.view),
+                   {text("SNO", "单号", 110), date("SDate", "日期", 60), text("EMID", "工号", 70), text("EMName", "姓名", 70),
+                    text("ItemName", QString::fromUtf8(a.item), 100), price("Price", "单价", 70), qty("Qty", "数量", 60),
+                    money("FMoney", "金额", 90).sum(), text("JingShou", "经手", 70), text("BeiZhu", "备注", 160)});
+    }
+
+    // the wage run
+    forms.dialog("JJ008", "工资条项目顺序");
+    forms.dialog("JJ023", "工资生成");
+    forms.dialog("JJ033", "工资结转");
+    Columns wages{text("SNO", "期数", 70), text("Dept", "部门", 70), text("EMID", "工号", 70), text("EMName", "姓名", 70),
+                  money("fm_Prior", "上期结存", 80).sum(), money("fm_Base", "基本工资", 90).sum()};
+    for (int n = 1; n <= 20; ++n)
+        wages << money(QStringLiteral("Item%1").arg(n), QStringLiteral("项目%1").arg(n), 80).sum();
+    wages << money("fm_Total", "应发金额", 90).sum() << money("fm_Fa", "实发金额", 90).sum()
+          << money("fm_Cun", "本期结存", 80).sum();
+    forms.list("JJ024", "工资条修正", "JJ_GZMonthTP", wages);
+    forms.list("JJ025", "离职结算", "JJ_GZMonthTP", wages);
+    forms.list("JJ028", "工资查询", "JJ_GZMonth", wages);
+}
+
+QString wageColumns()
+{
+    QStringList items;
+    for (int n = 1; n <= 20; ++n)
+        items << QStringLiteral("Item%1 {MONEY}").arg(n);
+    return QStringLiteral("SNO VARCHAR(20) NOT NULL, Dept VARCHAR(20), EMID VARCHAR(16) NOT NULL, EMName VARCHAR(20), "
+                          "fm_Prior {MONEY}, fm_Base {MONEY}, %1, fm_Total {MONEY}, fm_Fa {MONEY}, fm_Cun {MONEY}")
+        .arg(items.join(QStringLiteral(", ")));
+}
+
+QStringList wageRunSchema()
+{
+    QStringList s;
+    // the slip's positions; an item is placed on a position by its name
+    s << QStringLiteral("CREATE TABLE JJ_GZItemOrd (LineID INTEGER NOT NULL PRIMARY KEY, Item VARCHAR(20), "
+                        "Caption VARCHAR(20), AddOrRed VARCHAR(2))");
+    for (int n = 1; n <= 30; ++n)
+        s << QStringLiteral("INSERT INTO JJ_GZItemOrd (LineID, Item, Caption, AddOrRed) VALUES (%1, '位置%1', '', '')").arg(n);
+    s << QStringLiteral("CREATE VIEW vJJ_GZItemOrd AS SELECT o.LineID, o.Item, o.Caption, o.AddOrRed, "
+                        "CASE WHEN i.Name IS NOT NULL THEN 1 WHEN g.Name IS NOT NULL THEN 0 END AS Style "
+                        "FROM JJ_GZItemOrd o LEFT JOIN JJ_GZItem i ON i.Name = o.Caption "
+                        "LEFT JOIN JJ_GZItemGD g ON g.Name = o.Caption")
+      << QStringLiteral("CREATE VIEW vJJ_ALLJF AS SELECT EMID, SDate, ItemName, fMoney FROM JJ_Jiang "
+                        "UNION ALL SELECT EMID, SDate, ItemName, fMoney FROM JJ_Fa")
+      << QStringLiteral("CREATE INDEX JJ_Jiang_EMID ON JJ_Jiang (EMID, SDate)")
+      << QStringLiteral("CREATE INDEX JJ_Fa_EMID ON JJ_Fa (EMID, SDate)")
+      // a fixed item once per worker, so a generation never meets two
+      << QStringLiteral("CREATE UNIQUE INDEX JJ_EmGZItemGD_Item ON JJ_EmGZItemGD (EMID, ItemCap)")
+      // the work table: Kind 'GZ' the generated period, 'LZ' a leaver's
+      // settlement, which keeps its own range
+      << QStringLiteral("CREATE TABLE JJ_GZMonthTP (Kind VARCHAR(2) NOT NULL DEFAULT 'GZ', %1, Dt1 {DATE}, Dt2 {DATE})")
+             .arg(wageColumns())
+      << QStringLiteral("CREATE INDEX JJ_GZMonthTP_EMID ON JJ_GZMonthTP (Kind, EMID)")
+      << QStringLiteral("CREATE TABLE JJ_GZMonth (%1)").arg(wageColumns())
+      << QStringLiteral("CREATE UNIQUE INDEX JJ_GZMonth_Key ON JJ_GZMonth (SNO, EMID)")
+      << QStringLiteral("CREATE INDEX JJ_GZMonth_EMID ON JJ_GZMonth (EMID)")
+      << QStringLiteral("CREATE TABLE JJ_GZCreateSNO (SNO VARCHAR(20) NOT NULL PRIMARY KEY, SDate {DATE}, Dt1 {DATE}, "
+                        "Dt2 {DATE})")
+      << QStringLiteral("CREATE TABLE JJ_GZJZSNO (SNO VARCHAR(20) NOT NULL PRIMARY KEY, SDate {DATE}, Dt1 {DATE}, "
+                        "Dt2 {DATE})")
+      // the item captions a period was generated with: its columns keep
+      // their names whatever the slip's order becomes later
+      << QStringLiteral("CREATE TABLE JJ_GZSNOItem (SNO VARCHAR(20) NOT NULL, ItemNo INTEGER NOT NULL, "
+                        "Caption VARCHAR(20), AddOrRed VARCHAR(2), PRIMARY KEY (SNO, ItemNo))")
+      // leavers settled: later generations leave them out
+      << QStringLiteral("CREATE TABLE JJ_GZLiZhi (EMID VARCHAR(16) NOT NULL, SNO VARCHAR(20), SDate {DATE}, "
+                        "Dt1 {DATE}, Dt2 {DATE})")
+      << QStringLiteral("CREATE INDEX JJ_GZLiZhi_EMID ON JJ_GZLiZhi (EMID)")
+      // every wage operation takes this row first, so two workstations
+      // generating, carrying or settling run one after the other
+      << QStringLiteral("CREATE TABLE JJ_GZLock (ID INTEGER NOT NULL PRIMARY KEY, Runs INTEGER NOT NULL DEFAULT 0)")
+      << QStringLiteral("INSERT INTO JJ_GZLock (ID, Runs) VALUES (1, 0)");
+    return s;
 }
 
 } // namespace
@@ -144,6 +229,7 @@ ModuleDef schema()
                        "SUM(COALESCE(QtyFei, 0)) AS QtyFei FROM JJ_EMQtyDtl GROUP BY CCSNO, ZNO, GXName) b "
                        "ON b.CCSNO = z.SNO AND b.ZNO = z.ZNO AND b.GXName = p.GXName"),
     });
+    m.migrations << Migration::statements(2, wageRunSchema());
     declareForms(m);
     addPayrollTemplates(m);
     m.workTables << QStringLiteral("JJ_CCMst") << QStringLiteral("JJ_CCDtl") << QStringLiteral("JJ_ProdGXMst")
