@@ -15,6 +15,13 @@ QString serverSeconds(const Database &db)
                          : QStringLiteral("CAST(EXTRACT(EPOCH FROM CURRENT_TIMESTAMP) AS BIGINT)");
 }
 
+// A database restored from a backup older than the lock has no table for
+// it until the setup upgrades it; logins go on meanwhile, unlocked.
+bool kept(Database &db)
+{
+    return db.tableExists(QStringLiteral("LoginFail"));
+}
+
 // the key column is as wide as a user number
 QString key(const QString &userId)
 {
@@ -35,6 +42,8 @@ int lockoutDelay(int failures)
 
 int secondsLocked(Database &db, const QString &userId)
 {
+    if (!kept(db))
+        return 0;
     const QVariant left = db.scalar(
         QStringLiteral("select LockedUntil - %1 from LoginFail where UserID=?").arg(serverSeconds(db)), {key(userId)});
     return left.isValid() && left.toLongLong() > 0 ? int(left.toLongLong()) : 0;
@@ -43,6 +52,8 @@ int secondsLocked(Database &db, const QString &userId)
 int noteLoginFailure(Database &db, const QString &userId)
 {
     int delay = 0;
+    if (!kept(db))
+        return 0;
     runTransaction(db, [&] {
         db.exec(QStringLiteral("insert into LoginFail (UserID, Fails, LockedUntil) values (?, 1, 0) "
                                "on conflict (UserID) do update set Fails = LoginFail.Fails + 1"),
@@ -58,6 +69,8 @@ int noteLoginFailure(Database &db, const QString &userId)
 
 void noteLoginSuccess(Database &db, const QString &userId)
 {
+    if (!kept(db))
+        return;
     db.exec(QStringLiteral("delete from LoginFail where UserID=?"), {key(userId)});
 }
 

@@ -4,6 +4,8 @@
 #include "ModuleCatalog.h"
 #include "Password.h"
 
+#include <QSqlQuery>
+
 namespace modista::admin {
 
 void loadAdminDemo(Database &db)

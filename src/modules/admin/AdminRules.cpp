@@ -6,6 +6,8 @@
 #include "Password.h"
 #include "PubClass.h"
 
+#include <QSqlQuery>
+
 namespace modista::admin {
 
 namespace {
@@ -265,10 +267,14 @@ int saveRights(Database &db, const Actor &actor, const QString &userId, const QS
             }
             if (!missing.isEmpty())
                 refused << q.value(1).toString().trimmed() + QStringLiteral("：") + missing;
-            if (!plus.isEmpty() || !minus.isEmpty())
-                changes.append({q.value(0).toString().trimmed(),
-                                QStringLiteral("QX") + (plus.isEmpty() ? QString() : QLatin1Char('+') + plus)
-                                    + (minus.isEmpty() ? QString() : QLatin1Char('-') + minus)});
+            if (!plus.isEmpty() || !minus.isEmpty()) {
+                QString diff = QStringLiteral("QX");
+                if (!plus.isEmpty())
+                    diff += QLatin1Char('+') + plus;
+                if (!minus.isEmpty())
+                    diff += QLatin1Char('-') + minus;
+                changes.append({q.value(0).toString().trimmed(), diff});
+            }
         }
         if (!refused.isEmpty())
             throw RuleError(Msg::GrantBeyondOwn, {}, refused.join(QLatin1Char('\n')));

@@ -5,6 +5,8 @@
 #include "PubClass.h"
 #include "PublicUnit.h"
 
+#include <QSqlQuery>
+
 namespace modista::admin {
 
 namespace {

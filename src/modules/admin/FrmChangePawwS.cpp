@@ -58,15 +58,16 @@ void TChangePawwSForm::showEvent(QShowEvent *e)
 bool TChangePawwSForm::previewKey(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (edOld->hasFocus()) {
+        QWidget *at = focusWidget();
+        if (at == edOld) {
             edNew->setFocus();
             return true;
         }
-        if (edNew->hasFocus()) {
+        if (at == edNew) {
             edRepeat->setFocus();
             return true;
         }
-        if (edRepeat->hasFocus()) {
+        if (at == edRepeat) {
             save();
             return true;
         }

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 
+#include <QSqlQuery>
+
 namespace modista {
 
 namespace {
@@ -43,15 +45,15 @@ TUseLogForm::TUseLogForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(host,
     FormName = addFilterCombo(QStringLiteral("界面"), QStringLiteral("FormName"));
     Users = addFilterCombo(QStringLiteral("操作人"), QStringLiteral("Users"));
     SNO = addFilterEdit(QStringLiteral("单号"), QStringLiteral("SNO"));
-    addChoiceLoader([this] {
-        fillDistinct(*this, FormName, QStringLiteral("FormName"));
-        fillDistinct(*this, Users, QStringLiteral("Users"));
-    });
 }
 
 void TUseLogForm::InitForm()
 {
     TBaseQryForm::InitForm();
+    addChoiceLoader([this] {
+        fillDistinct(*this, FormName, QStringLiteral("FormName"));
+        fillDistinct(*this, Users, QStringLiteral("Users"));
+    });
     BuildWhere();
 }
 

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <QSqlQuery>
+
 namespace modista {
 
 namespace {
