@@ -103,7 +103,7 @@ TUserADMForm::TUserADMForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(ho
 
     for (QAction *a : {act.FileNew, act.FileEdit, act.FileDelete, act.FileCancle})
         addToolButton(a);
-    bind(act.FileNew, [this] { host().CheckRightByID(QStringLiteral("Ctrl16")); });
+    bind(act.FileNew, [this] { this->host().CheckRightByID(QStringLiteral("Ctrl16")); });
     bind(act.FileEdit, [this] { editCurrent(); });
     bind(act.FileSave, [this] { saveCurrent(); });
     bind(act.FileCancle, [this] { cancelEdit(); });
@@ -252,7 +252,7 @@ TUserAddForm::TUserAddForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(ho
     body()->addLayout(buttons);
     body()->addStretch();
     addToolButton(act.FileNew);
-    bind(act.FileSave, [this] { save(); });
+    bind(act.FileSave, [this] { this->save(); });
     bind(act.FileNew, [this] { clear(); });
     connect(save, &QPushButton::clicked, act.FileSave, &QAction::trigger);
     connect(fresh, &QPushButton::clicked, act.FileNew, &QAction::trigger);

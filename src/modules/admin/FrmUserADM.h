@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QTableView;
 
@@ -17,7 +18,7 @@ struct UserBoxes {
     QLineEdit *UserName = nullptr;
     QComboBox *LB = nullptr, *DengJi = nullptr;
     QCheckBox *PriceYN = nullptr, *ShouQuanYN = nullptr;
-    void build(QWidget *parent, class QFormLayout *form);
+    void build(QWidget *parent, QFormLayout *form);
     void show(const admin::UserRecord &u);
     admin::UserRecord read(const QString &userId) const;
     void setEnabled(bool on);

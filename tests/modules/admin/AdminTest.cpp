@@ -1,4 +1,5 @@
 #include "LoginGuard.h"
+#include "MessageCatalogue.h"
 #include "Password.h"
 #include "Workstation.h"
 #include "admin/AdminModule.h"
