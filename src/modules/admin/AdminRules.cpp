@@ -6,6 +6,7 @@
 #include "Password.h"
 #include "PubClass.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace modista::admin {
@@ -208,9 +209,12 @@ void setColumn(Database &db, int tag, const QStringList &formIds)
 
 bool toggleRight(Database &db, const QString &formId, const QString &column)
 {
-    if (!rightColumns().contains(column))
+    // a field name as the driver spells it; the statement takes the column's own
+    const int i = rightColumns().indexOf(QRegularExpression(
+        QStringLiteral("^%1$").arg(QRegularExpression::escape(column)), QRegularExpression::CaseInsensitiveOption));
+    if (i < 0)
         return false;
-    db.exec(QStringLiteral("update QXTP set %1 = 1 - %1 where FormID=?").arg(column), {formId});
+    db.exec(QStringLiteral("update QXTP set %1 = 1 - %1 where FormID=?").arg(rightColumns().at(i)), {formId});
     return true;
 }
 

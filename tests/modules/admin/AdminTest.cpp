@@ -440,7 +440,7 @@ TEST_P(AdminTest, ClearingKeepsTheDayTheOpenBooksAndTheLinesOfKeptNotes)
     EXPECT_EQ(left("StockMateInDtl"), QStringList({"RK3"}));
     EXPECT_EQ(r.kept, QStringList({"StockMateIn：1"}));
     EXPECT_EQ(count("select count(*) from StockMateJZSNO"), 1);
-    EXPECT_EQ(count("select Qty from StockNumMate"), 6);
+    EXPECT_EQ(db().scalar("select Qty from StockNumMate").toDouble(), 6.0);
 
     // everything: documents, balances, closings and basic data; users and rights stay
     r = admin::clearData(db(), admin_, {QDate(), true});
