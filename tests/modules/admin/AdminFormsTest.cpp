@@ -1,8 +1,10 @@
 #include "LazyQueryModel.h"
 #include "Password.h"
+#include "PublicUnit.h"
 #include "Workstation.h"
 #include "admin/AdminModule.h"
 #include "admin/FrmChangePawwS.h"
+#include "admin/FrmUseLog.h"
 #include "admin/FrmUserADM.h"
 #include "admin/FrmUserPower.h"
 #include "GridLayout.h"
@@ -10,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +175,31 @@ TEST_P(AdminFormsTest, TheUserListNeverReadsPasswordsAndResetsOnlyWithTheGrantRi
     f->boxes.LB->setCurrentIndex(4);
     f->act.FileSave->trigger();
     EXPECT_EQ(count("select LB from Users where UserID='clerk'"), 5);
+}
+
+TEST_P(AdminFormsTest, TheLogListsAWeekToTomorrowByOperatorAndPrintsItsDates)
+{
+    const QDate today = QDate::currentDate();
+    db().exec("insert into UseLog (LX, DanJu, SNO, Users, UseTime) values ('Add', 'Ctrl07', 'A1', '仓管员', ?)",
+              {DateToText(today) + " 09:00:00"});
+    db().exec("insert into UseLog (LX, DanJu, SNO, Users, UseTime) values ('Add', 'Ctrl07', 'A2', 'Administrator', ?)",
+              {DateToText(today.addDays(-3)) + " 09:00:00"});
+    db().exec("insert into UseLog (LX, DanJu, SNO, Users, UseTime) values ('Add', 'Ctrl07', 'A3', 'Administrator', ?)",
+              {DateToText(today.addDays(-9)) + " 09:00:00"});
+    auto f = open<TUseLogForm>();
+    f->show();
+    EXPECT_EQ(f->DTP1->date(), today.addDays(-7));
+    EXPECT_EQ(f->DTP2->date(), today.addDays(1));
+    EXPECT_EQ(f->MDataSet->rowCount(), 2);
+    EXPECT_EQ(f->Users->findText("仓管员") >= 0, true);
+    f->searchFor("Users", "仓管员");
+    ASSERT_EQ(f->MDataSet->rowCount(), 1);
+    EXPECT_EQ(f->MDataSet->value(0, "SNO").toString(), "A1");
+    EXPECT_EQ(f->MDataSet->value(0, "FormName").toString(), "用户管理");
+    f->DoPrint();
+    EXPECT_TRUE(host->lastNames.contains("DT1"));
+    EXPECT_EQ(host->lastValues.at(host->lastNames.indexOf("DT1")), DateToText(today.addDays(-7)));
+    EXPECT_EQ(host->lastValues.at(host->lastNames.indexOf("DT2")), DateToText(today.addDays(1)));
 }
 
 MODISTA_ON_EACH_BACKEND(AdminFormsTest);
