@@ -4,6 +4,7 @@
 #include "ModuleHost.h"
 #include "PrintingModule.h"
 #include "SelectForms.h"
+#include "admin/AdminModule.h"
 #include "catalogue/CatalogueModule.h"
 #include "finance/FinanceModule.h"
 #include "orders/OrdersModule.h"
@@ -24,6 +25,7 @@ const QList<Area> &builtinAreas()
         {QStringLiteral("warehouse"), warehouse::modules, warehouse::registerForms},
         {QStringLiteral("payroll"), payroll::modules, payroll::registerForms},
         {QStringLiteral("finance"), finance::modules, finance::registerForms},
+        {QStringLiteral("admin"), admin::modules, admin::registerForms},
     };
     return areas;
 }

@@ -159,6 +159,10 @@ ModuleDef coreModule()
     m.migrations << Migration::statements(
         4, {"CREATE TABLE DocVersion (FormID VARCHAR(20) NOT NULL, SNO VARCHAR(30) NOT NULL, "
             "Ver INTEGER NOT NULL DEFAULT 0, Users VARCHAR(50), ChangedAt {DATETIME}, PRIMARY KEY (FormID, SNO))"});
+    // wrong passwords in a row per typed user number, and until when it is locked
+    m.migrations << Migration::statements(
+        5, {"CREATE TABLE LoginFail (UserID VARCHAR(20) NOT NULL PRIMARY KEY, Fails INTEGER NOT NULL DEFAULT 0, "
+            "LockedUntil BIGINT NOT NULL DEFAULT 0)"});
     // rights being assigned: each administrator's own, never another workstation's
     m.sessionTables << WorkTableDef{
         QStringLiteral("QXTP"),

@@ -115,6 +115,16 @@ enum class Msg : int {
     OverOwed = 145,
     DateMissing = 146,
     StatementsWritten = 147,
+    // administration
+    LoginLocked = 175,
+    GrantBeyondOwn = 176,
+    PasswordTooShort = 177,
+    LastGrantHolder = 178,
+    CannotDeleteSelf = 179,
+    ResetOwnPassword = 180,
+    UserExists = 181,
+    BackupBeforeClear = 182,
+    UserChangedElsewhere = 183,
     // outside processing
     LineReceived = 190,
     NotAFactory = 191,

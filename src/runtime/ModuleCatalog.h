@@ -99,7 +99,7 @@ private:
 // The shell's own tables: users, rights, form metadata, layouts, templates, log.
 ModuleDef coreModule();
 
-inline constexpr int kCoreSchemaVersion = 4;
+inline constexpr int kCoreSchemaVersion = 5;
 
 // The administrator setup creates, with every right; the demo factory is
 // entered as him.

@@ -1,5 +1,6 @@
 #include "PubClass.h"
 #include "MessageCatalogue.h"
+#include "LoginGuard.h"
 #include "Password.h"
 
 #include <QFileInfo>
@@ -52,24 +53,34 @@ void TPubClass::initFolders(const QString &shareFile)
     Actions = ActionWords::fromLanguageFile(LanguageFile);
 }
 
-bool TPubClass::login(const QString &userId, const QString &password)
+bool TPubClass::login(const QString &userId, const QString &password, int *lockedFor)
 {
+    if (lockedFor)
+        *lockedFor = 0;
+    // as slow as a wrong password, so that a reply's time does not tell
+    // whether a user number exists or is locked
+    static const QString decoy = hashPassword(generatePassword(24));
+    if (const int locked = secondsLocked(*m_db, userId); locked > 0) {
+        verifyPassword(decoy, password);
+        if (lockedFor)
+            *lockedFor = locked;
+        return false;
+    }
     // The number is matched as typed; the password is checked against its hash.
     QSqlQuery q = m_db->exec(QStringLiteral("select UserID, UserName, PassW, LB, DengJi, PriceYN, ShouQuanYN "
                                             "from Users where UserID=?"),
                              {userId});
-    if (!q.next()) {
-        // as slow as a wrong password, so that a reply's time does not tell
-        // whether a user number exists
-        static const QString decoy = hashPassword(generatePassword(24));
+    const bool known = q.next();
+    if (!known)
         verifyPassword(decoy, password);
+    const QString id = known ? q.value(0).toString().trimmed() : QString();
+    if (!known || !verifyPassword(q.value(2).toString(), password) || id.isEmpty()) {
+        const int delay = noteLoginFailure(*m_db, userId);
+        if (lockedFor)
+            *lockedFor = delay;
         return false;
     }
-    if (!verifyPassword(q.value(2).toString(), password))
-        return false;
-    const QString id = q.value(0).toString().trimmed();
-    if (id.isEmpty())
-        return false;
+    noteLoginSuccess(*m_db, userId);
     UserID = id;
     UserName = q.value(1).toString().trimmed();
     UserKind = q.value(3).toInt();

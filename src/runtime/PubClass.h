@@ -29,8 +29,9 @@ public:
     ProcedureRegistry &procedures() { return m_procs; }
 
     // Checks a login; on success sets the user values (the caller asks for
-    // the working date).
-    bool login(const QString &userId, const QString &password);
+    // the working date). A refusal gives in `lockedFor` the seconds the
+    // number is now locked after wrong passwords (0 when it is not).
+    bool login(const QString &userId, const QString &password, int *lockedFor = nullptr);
     // The closing dates as the server has them at this moment, so a month
     // closed or reopened on any workstation counts at once; never a copy a
     // form could write. A null maximum gives the default date.

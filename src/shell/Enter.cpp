@@ -104,11 +104,15 @@ QDate askWorkDate()
 void TEnterForm::doLogin()
 {
     bool valid = false;
+    int locked = 0;
     // a server that went away shows its message; the box stays open for another try
-    if (!guardedRun([&] { valid = m_pub.login(m_user->text(), m_password->text()); }))
+    if (!guardedRun([&] { valid = m_pub.login(m_user->text(), m_password->text(), &locked); }))
         return;
     if (!valid) {
-        ShowMsg(Msg::LoginInvalid);
+        if (locked > 0)
+            ShowMsg(Msg::LoginLocked, QString::number(locked));
+        else
+            ShowMsg(Msg::LoginInvalid);
         m_user->setFocus();
         return;
     }

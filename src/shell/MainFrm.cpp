@@ -2,6 +2,7 @@
 #include "Areas.h"
 #include "BaseFrm.h"
 #include "Backup.h"
+#include "BusyWork.h"
 #include "FormReports.h"
 #include "FrmClose.h"
 #include "MessageCatalogue.h"
@@ -592,14 +593,17 @@ bool TMainForm::RestoreDatabase(const QString &fileName)
     if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok)
         return false;
     QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     try {
-        ok = restoreDatabase(m_pub.BaseDB(), fileName, builtinModules(), &error);
+        // on a connection of its own, so the window shows progress meanwhile
+        ok = runBusy(this, QStringLiteral("正在恢复数据库，请稍候…"), m_pub.BaseDB(),
+                     [&](Database &db) { return restoreDatabase(db, fileName, builtinModules(), &error); });
     } catch (const DbError &e) {
         error = e.message();
     }
-    QApplication::restoreOverrideCursor();
+    // a fresh session, with its work tables, on what is now in the database
+    if (ok)
+        m_pub.BaseDB().reconnect();
     if (!m_pub.BaseDB().isOpen())
         m_pub.BaseDB().open();
     if (ok) {
