@@ -5,6 +5,7 @@
 #include "PrintingModule.h"
 #include "SelectForms.h"
 #include "catalogue/CatalogueModule.h"
+#include "deliveries/DeliveriesModule.h"
 #include "finance/FinanceModule.h"
 #include "orders/OrdersModule.h"
 #include "outside/OutsideModule.h"
@@ -24,6 +25,7 @@ const QList<Area> &builtinAreas()
         {QStringLiteral("warehouse"), warehouse::modules, warehouse::registerForms},
         {QStringLiteral("payroll"), payroll::modules, payroll::registerForms},
         {QStringLiteral("finance"), finance::modules, finance::registerForms},
+        {QStringLiteral("deliveries"), deliveries::modules, deliveries::registerForms},
     };
     return areas;
 }
