@@ -107,6 +107,12 @@ enum class Msg : int {
     OverOwed = 145,
     DateMissing = 146,
     StatementsWritten = 147,
+    // deliveries
+    NoOrderLine = 160,
+    OverDelivered = 161,
+    InvoiceReceived = 162,
+    NoDeliveryLines = 163,
+    CloseLineFailed = 164,
 };
 
 struct CatalogueMessage {

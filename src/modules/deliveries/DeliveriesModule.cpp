@@ -1,6 +1,7 @@
 #include "deliveries/DeliveriesModule.h"
 #include "deliveries/DeliveriesSchema.h"
 #include "deliveries/FrmCOQry.h"
+#include "deliveries/FrmSP.h"
 #include "deliveries/FrmSPKeyIn.h"
 #include "ModuleHost.h"
 
@@ -13,6 +14,7 @@ QList<ModuleDef> modules()
 
 void registerForms(FormRegistry &registry)
 {
+    registry.add<TSPForm>(QStringLiteral("Sale007"));
     registry.add<TCOQryForm>(QStringLiteral("Sale053"));
     registry.add<TSPKeyInForm>(QStringLiteral("Sale055"));
 }

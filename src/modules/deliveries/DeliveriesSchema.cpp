@@ -1,4 +1,6 @@
 #include "deliveries/DeliveriesSchema.h"
+#include "deliveries/DeliveriesDemo.h"
+#include "deliveries/DeliveryPosting.h"
 #include "ModuleKit.h"
 
 namespace modista::deliveries {
@@ -76,6 +78,8 @@ ModuleDef schema()
     });
     declareForms(m);
     m.workTables << QStringLiteral("SPMst") << QStringLiteral("SPDtl");
+    m.procedures = registerDeliveryProcedures;
+    m.demo = loadDeliveriesDemo;
     return m;
 }
 

@@ -42,6 +42,7 @@ struct RecordingTarget : PickTarget {
 inline void seedDeliveries(Database &db)
 {
     const QDate today = QDate::currentDate();
+    db.exec("insert into ChanPin (ID, WeiList) values ('A1', 'S/M/L'), ('B2', 'L'), ('C3', 'F')");
     db.exec("insert into KeHu (ID, ForShort, Name) values ('K1', '华联', '华联商厦'), ('K2', '百货', '百货大楼')");
     db.exec("insert into NeedDan1 (SNO, SDate, KNO, ForShort) values ('D1', ?, 'K1', '华联'), ('D2', ?, 'K1', '华联'), "
             "('D3', ?, 'K2', '百货')",
