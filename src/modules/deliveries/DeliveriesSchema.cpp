@@ -1,5 +1,6 @@
 #include "deliveries/DeliveriesSchema.h"
 #include "deliveries/DeliveriesDemo.h"
+#include "deliveries/DeliveriesTemplates.h"
 #include "deliveries/DeliveryPosting.h"
 #include "ModuleKit.h"
 
@@ -77,6 +78,7 @@ ModuleDef schema()
                        "d.fMoney, d.BeiZhu, d.CONO FROM SPDtl d JOIN SPMst h ON h.SNO = d.SNO"),
     });
     declareForms(m);
+    addDeliveryTemplates(m);
     m.workTables << QStringLiteral("SPMst") << QStringLiteral("SPDtl");
     m.procedures = registerDeliveryProcedures;
     m.demo = loadDeliveriesDemo;

@@ -1,5 +1,6 @@
 #include "deliveries/FrmSP.h"
 #include "deliveries/DeliveryPosting.h"
+#include "deliveries/DeliveriesTemplates.h"
 #include "finance/FinancePickers.h"
 #include "orders/CustomerPicker.h"
 #include "orders/OrdersData.h"
@@ -143,6 +144,19 @@ void TSPForm::DoImport()
     list->SetQueryMode(3);
     list->searchFor(QStringLiteral("KNO"), kno);
     runPickList(*list);
+}
+
+void TSPForm::DoPrint()
+{
+    // 12 is the pictures folder of the lists; the header takes 4 to 11 and 13 on
+    int index = 4;
+    for (const QString &field : noteReportVariables()) {
+        if (index == 12)
+            ++index;
+        const bool has = MasterQuery && MasterQuery->fieldIndex(field) >= 0;
+        setReportVar(index++, field, has ? masterValue(field).toString().trimmed() : QString());
+    }
+    TBFrmMulDataSetForm::DoPrint();
 }
 
 void TSPForm::appendRow(const QVariantMap &row)

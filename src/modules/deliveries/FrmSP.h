@@ -26,6 +26,7 @@ public:
     bool CheckBeforeSave() override;
     bool CheckDocumentDate(const QDate &date) override { return CheckAccDate(date); }
     void DoImport() override;
+    void DoPrint() override;
     void appendRow(const QVariantMap &row) override;
 
     // The customer picker on the code box; a typed code brings the customer.

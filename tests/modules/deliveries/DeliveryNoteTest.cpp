@@ -54,6 +54,10 @@ TEST_P(DeliveryNoteTest, SaveResaveAndDeleteMoveOnlyWhatChanged)
     EXPECT_EQ(db().scalar("select AccCom from SPMst where SNO = ?", {sno}).toString(), "华联") << "settled by the customer";
     EXPECT_EQ(Money::fromVariant(db().scalar("select FMoney from AccSP where SNO = ?", {sno})).toString(2), "310.00");
     EXPECT_EQ(db().scalar("select AccCom from AccSP where SNO = ?", {sno}).toString(), "华联");
+    f->act.FilePrint->trigger();
+    EXPECT_EQ(host->previewed, QStringList{"Sale007"});
+    EXPECT_TRUE(host->lastValues.contains(sno));
+    EXPECT_EQ(count("select count(*) from FR where FormID = 'Sale007'"), 1) << "the note's default printout";
 
     // the note again: S up to 25, M down to 5
     f->act.FileEdit->trigger();
