@@ -157,3 +157,14 @@ QList<int> PickNumbers::inPickOrder(QList<int> rows) const
 }
 
 } // namespace modista::deliveries
+
+namespace modista::deliveries {
+
+int closeOrderLines(Database &db, const QString &sno, const QString &style, const QString &size, const QString &color)
+{
+    return db.execCount(QStringLiteral("Update NeedDan2 set FinishYn = 1 where SNO = ? and ID = ? and "
+                                       "COALESCE(GuiGe, '') = ? and COALESCE(Color, '') = ?"),
+                        {sno.trimmed(), style.trimmed(), size.trimmed(), color.trimmed()});
+}
+
+} // namespace modista::deliveries

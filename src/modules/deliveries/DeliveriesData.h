@@ -80,3 +80,11 @@ namespace modista::deliveries {
 QString listSelect(Database &db, const TMyPubClass &pub, const QString &view);
 
 } // namespace modista::deliveries
+
+namespace modista::deliveries {
+
+// "结单": closes every line of order `sno` with that style, size and
+// colour; the number of lines closed.
+int closeOrderLines(Database &db, const QString &sno, const QString &style, const QString &size, const QString &color);
+
+} // namespace modista::deliveries

@@ -1,6 +1,7 @@
 #include "deliveries/DeliveriesModule.h"
 #include "deliveries/DeliveriesSchema.h"
 #include "deliveries/FrmCOQry.h"
+#include "deliveries/FrmCORate.h"
 #include "deliveries/FrmSP.h"
 #include "deliveries/FrmSPKeyIn.h"
 #include "ModuleHost.h"
@@ -16,6 +17,7 @@ void registerForms(FormRegistry &registry)
 {
     registry.add<TSPForm>(QStringLiteral("Sale007"));
     registry.add<TCOQryForm>(QStringLiteral("Sale053"));
+    registry.add<TCORateForm>(QStringLiteral("Sale054"));
     registry.add<TSPKeyInForm>(QStringLiteral("Sale055"));
 }
 
