@@ -13,9 +13,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace modista::deliveries {
 
@@ -30,6 +33,20 @@ bool closedRow(const LazyQueryModel *m, int row)
 class ClosedInRed : public QStyledItemDelegate {
 public:
     ClosedInRed(LazyQueryModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    // the owed column carries the line's delivered share as a bar behind its figure
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (m_model->fieldName(index.column()).compare(QLatin1String("QtyQian"), Qt::CaseInsensitive) == 0) {
+            const double qty = m_model->value(index.row(), QStringLiteral("Qty")).toDouble();
+            const double owed = m_model->value(index.row(), QStringLiteral("QtyQian")).toDouble();
+            const double share = qty > 0 ? std::clamp((qty - owed) / qty, 0.0, 1.0) : 0.0;
+            QRect bar = option.rect.adjusted(1, 3, -1, -3);
+            bar.setWidth(int(bar.width() * share));
+            painter->fillRect(bar, QColor(0x9c, 0xd6, 0x9c));
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
