@@ -37,15 +37,15 @@ public:
     // the owed column carries the line's delivered share as a bar behind its figure
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        if (m_model->fieldName(index.column()).compare(QLatin1String("QtyQian"), Qt::CaseInsensitive) == 0) {
-            const double qty = m_model->value(index.row(), QStringLiteral("Qty")).toDouble();
-            const double owed = m_model->value(index.row(), QStringLiteral("QtyQian")).toDouble();
-            const double share = qty > 0 ? std::clamp((qty - owed) / qty, 0.0, 1.0) : 0.0;
-            QRect bar = option.rect.adjusted(1, 3, -1, -3);
-            bar.setWidth(int(bar.width() * share));
-            painter->fillRect(bar, QColor(0x9c, 0xd6, 0x9c));
-        }
         QStyledItemDelegate::paint(painter, option, index);
+        if (m_model->fieldName(index.column()).compare(QLatin1String("QtyQian"), Qt::CaseInsensitive) != 0)
+            return;
+        const double qty = m_model->value(index.row(), QStringLiteral("Qty")).toDouble();
+        const double owed = m_model->value(index.row(), QStringLiteral("QtyQian")).toDouble();
+        const double share = qty > 0 ? std::clamp((qty - owed) / qty, 0.0, 1.0) : 0.0;
+        QRect bar = option.rect.adjusted(1, 3, -1, -3);
+        bar.setWidth(int(bar.width() * share));
+        painter->fillRect(bar, QColor(0x30, 0xa0, 0x30, 90));
     }
 
 protected:
@@ -54,6 +54,8 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (closedRow(m_model, index.row()))
             option->palette.setColor(QPalette::Text, Qt::red);
+        if (m_model->fieldName(index.column()).compare(QLatin1String("QtyQian"), Qt::CaseInsensitive) == 0)
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     }
 
 private:
@@ -90,7 +92,14 @@ TCORateForm::TCORateForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(host,
     radios->addStretch(1);
     grid->addLayout(radios, grid->rowCount(), 1, 1, 5);
     DataSel->setText(QStringLiteral("结单"));
-    DataGrid->setItemDelegate(new ClosedInRed(MDataSet, DataGrid));
+    auto *look = new ClosedInRed(MDataSet, DataGrid);
+    DataGrid->setItemDelegate(look);
+    // the layout gives number columns their own look; the owed column keeps the bar
+    connect(MDataSet, &QAbstractItemModel::modelReset, this, [this, look] {
+        const int c = MDataSet->fieldIndex(QStringLiteral("QtyQian"));
+        if (c >= 0)
+            DataGrid->setItemDelegateForColumn(c, look);
+    });
 }
 
 void TCORateForm::InitForm()
