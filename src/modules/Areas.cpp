@@ -6,6 +6,7 @@
 #include "SelectForms.h"
 #include "admin/AdminModule.h"
 #include "catalogue/CatalogueModule.h"
+#include "deliveries/DeliveriesModule.h"
 #include "finance/FinanceModule.h"
 #include "orders/OrdersModule.h"
 #include "outside/OutsideModule.h"
@@ -25,6 +26,7 @@ const QList<Area> &builtinAreas()
         {QStringLiteral("warehouse"), warehouse::modules, warehouse::registerForms},
         {QStringLiteral("payroll"), payroll::modules, payroll::registerForms},
         {QStringLiteral("finance"), finance::modules, finance::registerForms},
+        {QStringLiteral("deliveries"), deliveries::modules, deliveries::registerForms},
         {QStringLiteral("admin"), admin::modules, admin::registerForms},
     };
     return areas;

@@ -125,9 +125,20 @@ enum class Msg : int {
     UserExists = 181,
     BackupBeforeClear = 182,
     UserChangedElsewhere = 183,
+    // first start
+    ServerNotReached = 185,
+    ServerReached = 186,
+    SetupFailed = 187,
+    SettingsIncomplete = 188,
     // outside processing
     LineReceived = 190,
     NotAFactory = 191,
+    // deliveries
+    NoOrderLine = 160,
+    OverDelivered = 161,
+    InvoiceReceived = 162,
+    NoDeliveryLines = 163,
+    CloseLineFailed = 164,
 };
 
 struct CatalogueMessage {

@@ -8,14 +8,6 @@
 
 namespace modista {
 
-// The first start's catalogue messages (numbers 185-188 of the catalogue).
-namespace firstStartMsg {
-inline constexpr Msg ServerNotReached = static_cast<Msg>(185);
-inline constexpr Msg ServerReached = static_cast<Msg>(186);
-inline constexpr Msg SetupFailed = static_cast<Msg>(187);
-inline constexpr Msg SettingsIncomplete = static_cast<Msg>(188);
-} // namespace firstStartMsg
-
 class ModuleCatalog;
 
 // A packaged workstation whose data folder holds no Server.ini yet.

@@ -159,7 +159,7 @@ bool TFirstStartForm::testConnection(bool quietOnSuccess)
     const ServerConfig cfg = typedServer();
     const QString problem = serverSettingsProblem(cfg);
     if (!problem.isEmpty()) {
-        ShowMsg(firstStartMsg::SettingsIncomplete, problem);
+        ShowMsg(Msg::SettingsIncomplete, problem);
         return false;
     }
     QString error, note;
@@ -170,12 +170,12 @@ bool TFirstStartForm::testConnection(bool quietOnSuccess)
     });
     if (!r.ok) {
         m_status->setText(QStringLiteral("连接失败。"));
-        ShowMsg(firstStartMsg::ServerNotReached, error);
+        ShowMsg(Msg::ServerNotReached, error);
         return false;
     }
     m_status->setText(note.isEmpty() ? QStringLiteral("连接成功。") : note);
     if (!quietOnSuccess)
-        ShowMsg(firstStartMsg::ServerReached, note);
+        ShowMsg(Msg::ServerReached, note);
     return true;
 }
 
@@ -198,7 +198,7 @@ void TFirstStartForm::finish(const SetupResult &r)
 {
     if (!r.ok) {
         m_status->setText(QStringLiteral("数据库没有建好，什么也没有保存。"));
-        ShowMsg(firstStartMsg::SetupFailed, r.error);
+        ShowMsg(Msg::SetupFailed, r.error);
         return;
     }
     if (r.generatedPassword.isEmpty()) {

@@ -263,6 +263,26 @@ Money invoiceOwed(Database &db, const QString &invoice)
 
 // ---- writers ----
 
+void writeShippingInvoice(Database &db, const ShippingInvoice &in)
+{
+    const QVariantList values{in.date, in.oldSno, in.customer, in.qty, in.money, in.quickCom, in.accCom, in.writer,
+                              in.remark, in.sno};
+    const int n = db.execCount(QStringLiteral("UPDATE AccSP SET SDate = ?, oldSNO = ?, KNO = ?, Qty = ?, FMoney = ?, "
+                                              "QuickCom = ?, AccCom = ?, Writer = ?, BeiZhu = ? WHERE SNO = ?"),
+                               values);
+    if (n == 0)
+        db.exec(QStringLiteral("INSERT INTO AccSP (SDate, oldSNO, KNO, Qty, FMoney, QuickCom, AccCom, Writer, BeiZhu, SNO) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                values);
+}
+
+void removeShippingInvoice(Database &db, const QString &sno)
+{
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM AccIncome2 WHERE SNOSP = ?"), {sno}).toInt() > 0)
+        throw RuleError(Msg::InvoiceReceived);
+    db.exec(QStringLiteral("DELETE FROM AccSP WHERE SNO = ?"), {sno});
+}
+
 void ReceiptWriter::takeBack(Database &db, const QString &sno)
 {
     QList<QPair<QString, QVariant>> lines;

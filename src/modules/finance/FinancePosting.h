@@ -32,6 +32,17 @@ bool isBlank(const QVariant &v);
 // What an invoice still owes: its amount less what receipts took off it.
 Money invoiceOwed(Database &db, const QString &invoice);
 
+// The shipping invoice a delivery note raises under the note's number. A
+// re-write follows the note's customer, total and parties and keeps what
+// receipts took off it; removing it is refused (message 162) while a
+// receipt refers to it.
+struct ShippingInvoice {
+    QString sno;
+    QVariant date, oldSno, customer, quickCom, accCom, writer, remark, qty, money;
+};
+void writeShippingInvoice(Database &db, const ShippingInvoice &invoice);
+void removeShippingInvoice(Database &db, const QString &sno);
+
 // Receipts against invoices (Acc004): the header and lines through
 // pAcc004Mst and pAcc004Dtl, each line's amount onto its invoice through
 // pAcc004Up; taking back puts the stored amounts back before the rows go.

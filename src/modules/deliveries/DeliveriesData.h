@@ -1,0 +1,90 @@
+#pragma once
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace modista {
+class TMyPubClass;
+}
+
+// What the delivery forms and the order lists read, without widgets.
+namespace modista::deliveries {
+
+// A where part with its bound values.
+struct Where {
+    QString sql;
+    QVariantList params;
+};
+
+// A filter box's name and its text, in control order.
+using Boxes = QList<QPair<QString, QString>>;
+
+// The pick dialog over open order lines: the order date range, the customer
+// when given, and the lines not yet fully delivered when `notDone`.
+Where pickWhere(const QDate &from, const QDate &to, const QString &customer, bool notDone);
+
+// Which date a range filters on.
+enum class DayKind { Delivery, Ordered };
+
+// The order history: each filled box an equality, then the range on the
+// order date or the lines' delivery date, which always applies.
+Where orderHistoryWhere(const Boxes &boxes, DayKind kind, const QDate &from, const QDate &to);
+// The order box's items, in order; the last is the order-number order.
+QStringList orderHistoryOrders();
+// The order part for an item of the order box (the last one otherwise).
+QString orderHistoryOrder(const QString &item);
+
+// Delivery progress: all lines, the open ones or the fully delivered ones.
+enum class Delivered { All, Open, Done };
+Where progressWhere(const QString &customer, const QString &style, DayKind kind, const QDate &from,
+                    const QDate &to, Delivered which);
+
+// The lists built on the query form's naming rules: equality boxes and the
+// order-date range.
+Where boxesWhere(const Boxes &boxes, const QDate &from, const QDate &to, const QString &dateColumn = QStringLiteral("SDate"));
+
+// A user who may not see customer names (grade 2, kind other than 2).
+bool hidesCustomers(const TMyPubClass &pub);
+// Customer-name fields, compared without case.
+bool isCustomerNameField(const QString &field);
+
+// The pick dialog's numbering: a row gets the next number from 100 the
+// first time it is taken and keeps it, so picked lines follow pick order.
+class PickNumbers {
+public:
+    void reset() { m_next = 100; m_numbers.clear(); }
+    int take(int row);
+    int numberOf(int row) const { return m_numbers.value(row, 0); }
+    // The rows among `rows` in the order they were taken; never-taken rows last.
+    QList<int> inPickOrder(QList<int> rows) const;
+
+private:
+    int m_next = 100;
+    QHash<int, int> m_numbers;
+};
+
+} // namespace modista::deliveries
+
+namespace modista {
+class Database;
+}
+
+namespace modista::deliveries {
+
+// "Select <columns> from <view> " with customer names blanked for a user
+// who may not see them; "Select * from <view> " otherwise.
+QString listSelect(Database &db, const TMyPubClass &pub, const QString &view);
+
+} // namespace modista::deliveries
+
+namespace modista::deliveries {
+
+// "结单": closes every line of order `sno` with that style, size and
+// colour; the number of lines closed.
+int closeOrderLines(Database &db, const QString &sno, const QString &style, const QString &size, const QString &color);
+
+} // namespace modista::deliveries

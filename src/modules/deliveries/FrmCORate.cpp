@@ -1,0 +1,164 @@
+#include "deliveries/FrmCORate.h"
+#include "deliveries/DeliveriesData.h"
+#include "LazyQueryModel.h"
+#include "PickList.h"
+#include "Prompter.h"
+#include "PubClass.h"
+#include "PublicUnit.h"
+#include "SelectForms.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace modista::deliveries {
+
+namespace {
+
+bool closedRow(const LazyQueryModel *m, int row)
+{
+    return m->value(row, QStringLiteral("FinishYn")).toInt() != 0;
+}
+
+// closed lines are drawn in red
+class ClosedInRed : public QStyledItemDelegate {
+public:
+    ClosedInRed(LazyQueryModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    // the owed column carries the line's delivered share as a bar behind its figure
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (m_model->fieldName(index.column()).compare(QLatin1String("QtyQian"), Qt::CaseInsensitive) != 0)
+            return;
+        const double qty = m_model->value(index.row(), QStringLiteral("Qty")).toDouble();
+        const double owed = m_model->value(index.row(), QStringLiteral("QtyQian")).toDouble();
+        const double share = qty > 0 ? std::clamp((qty - owed) / qty, 0.0, 1.0) : 0.0;
+        QRect bar = option.rect.adjusted(1, 3, -1, -3);
+        bar.setWidth(int(bar.width() * share));
+        painter->fillRect(bar, QColor(0x30, 0xa0, 0x30, 90));
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (closedRow(m_model, index.row()))
+            option->palette.setColor(QPalette::Text, Qt::red);
+        if (m_model->fieldName(index.column()).compare(QLatin1String("QtyQian"), Qt::CaseInsensitive) == 0)
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+
+private:
+    LazyQueryModel *m_model;
+};
+
+} // namespace
+
+TCORateForm::TCORateForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(host, parent)
+{
+    const QDate today = QDate::currentDate();
+    KNO = addFilterEdit(QStringLiteral("客户"), QStringLiteral("KNO"));
+    BitBtn2 = addPickButton(KNO, QStringLiteral("BitBtn2"), QStringLiteral("选择客户"));
+    connect(BitBtn2, &QAction::triggered, this, [this] { SelectWhoForEdit(pub(), KNO, QStringLiteral("KeHu")); });
+    ID = addFilterEdit(QStringLiteral("款式"), QStringLiteral("ID"));
+    DateStyle = addFilterCombo(QStringLiteral("日期"), QStringLiteral("DateStyle"),
+                               {QStringLiteral("下单日期"), QStringLiteral("交货日期")});
+    DateStyle->setEditable(false);
+    DateStyle->setCurrentIndex(0);
+    DTP1 = addFilterDate(QStringLiteral("从"), QStringLiteral("DTP1"), today.addDays(-60));
+    DTP2 = addFilterDate(QStringLiteral("至"), QStringLiteral("DTP2"), today);
+    auto *grid = static_cast<QGridLayout *>(DataPanel->layout());
+    auto *radios = new QHBoxLayout;
+    RadioButton1 = new QRadioButton(QStringLiteral("全部"), DataPanel);
+    RadioButton2 = new QRadioButton(QStringLiteral("未交齐"), DataPanel);
+    RadioButton3 = new QRadioButton(QStringLiteral("已交齐"), DataPanel);
+    RadioButton1->setChecked(true);
+    int n = 1;
+    for (QRadioButton *b : {RadioButton1, RadioButton2, RadioButton3}) {
+        b->setObjectName(QStringLiteral("RadioButton%1").arg(n++));
+        radios->addWidget(b);
+        connect(b, &QRadioButton::clicked, this, [this] { act.FileFind->trigger(); });
+    }
+    radios->addStretch(1);
+    grid->addLayout(radios, grid->rowCount(), 1, 1, 5);
+    DataSel->setText(QStringLiteral("结单"));
+    auto *look = new ClosedInRed(MDataSet, DataGrid);
+    DataGrid->setItemDelegate(look);
+    // the layout gives number columns their own look; the owed column keeps the bar
+    connect(MDataSet, &QAbstractItemModel::modelReset, this, [this, look] {
+        const int c = MDataSet->fieldIndex(QStringLiteral("QtyQian"));
+        if (c >= 0)
+            DataGrid->setItemDelegateForColumn(c, look);
+    });
+}
+
+void TCORateForm::InitForm()
+{
+    SetFormID(QStringLiteral("Sale054"));
+    SqlSelect = listSelect(db(), pub(), QStringLiteral("Sale004MxView"));
+    SqlOrder = QStringLiteral(" Order by SNO,LineID ");
+    SumSQL = QStringLiteral("Select Sum(Qty) as QtyS, Sum(QtyQian) as QianS from Sale004MxView");
+    UniqueKey = {QStringLiteral("SNO"), QStringLiteral("LineID")};
+    TBaseQryForm::InitForm();
+    addSumField(QStringLiteral("数量"), QStringLiteral("QtyS"));
+    addSumField(QStringLiteral("未交"), QStringLiteral("QianS"));
+    if (hidesCustomers(pub()))
+        BitBtn2->setEnabled(false);
+}
+
+void TCORateForm::BuildWhere()
+{
+    const Delivered which = RadioButton2->isChecked()   ? Delivered::Open
+                            : RadioButton3->isChecked() ? Delivered::Done
+                                                        : Delivered::All;
+    const Where w = progressWhere(KNO->text(), ID->text(),
+                                  DateStyle->currentIndex() == 1 ? DayKind::Delivery : DayKind::Ordered, DTP1->date(),
+                                  DTP2->date(), which);
+    SqlWhere = SumWhere = w.sql;
+    SqlWhereParams = SumWhereParams = w.params;
+    RunQuery();
+}
+
+void TCORateForm::DataSelExecute()
+{
+    const int row = currentRowIndex();
+    if (row < 0 || MDataSet->rowCount() == 0 || closedRow(MDataSet, row))
+        return;
+    if (!checkRight(Power && Power->ShenHeYN))
+        return;
+    if (ShowMsg(Msg::ConfirmContinue) != Prompter::Ok)
+        return;
+    const QVariantMap v = MDataSet->rowValues(row);
+    int closed = 0;
+    const bool ran = guarded([&] {
+        closed = closeOrderLines(db(), rowField(v, QStringLiteral("SNO")).toString(), rowField(v, QStringLiteral("ID")).toString(),
+                                 rowField(v, QStringLiteral("GuiGe")).toString(), rowField(v, QStringLiteral("Color")).toString());
+    });
+    if (!ran)
+        return;
+    if (closed == 0) {
+        ShowMsg(Msg::CloseLineFailed);
+        return;
+    }
+    MDataSet->setLocalValue(row, MDataSet->fieldIndex(QStringLiteral("FinishYn")), 1);
+    DataGrid->viewport()->update();
+}
+
+void TCORateForm::DoPrint()
+{
+    ReportVarValues[2] = DateToText(DTP1->date());
+    ReportVarValues[3] = DateToText(DTP2->date());
+    TBaseQryForm::DoPrint();
+}
+
+} // namespace modista::deliveries

@@ -1,0 +1,29 @@
+#pragma once
+#include "BFrmQry.h"
+
+class QComboBox;
+class QRadioButton;
+
+namespace modista::deliveries {
+
+// "Sale054", delivery progress: order lines by customer and style over a
+// range of order or delivery dates, all, open or fully delivered; closed
+// lines in red. "结单" closes a line (audit right).
+class TCORateForm : public TBaseQryForm {
+    Q_OBJECT
+public:
+    explicit TCORateForm(ModuleHost &host, QWidget *parent = nullptr);
+
+    QLineEdit *KNO = nullptr, *ID = nullptr;
+    QComboBox *DateStyle = nullptr;
+    QDateEdit *DTP1 = nullptr, *DTP2 = nullptr;
+    QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr; // 全部, 未交齐, 已交齐
+    QAction *BitBtn2 = nullptr;
+
+    void InitForm() override;
+    void BuildWhere() override;
+    void DataSelExecute() override;
+    void DoPrint() override;
+};
+
+} // namespace modista::deliveries

@@ -1,0 +1,81 @@
+// Delivery progress ("Sale054"): its filters and "结单".
+#include "DeliveriesFixture.h"
+#include "LazyQueryModel.h"
+#include "Workstation.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace modista::test {
+
+TEST_P(DeliveriesTest, ProgressFiltersAndClosingALine)
+{
+    std::unique_ptr<QWidget> made(host->makeModuleForm("Sale054"));
+    auto *list = qobject_cast<TBaseQryForm *>(made.get());
+    ASSERT_TRUE(list);
+    auto rows = [&] {
+        list->MDataSet->fetchAll();
+        QStringList out;
+        for (int r = 0; r < list->MDataSet->rowCount(); ++r)
+            out << list->MDataSet->value(r, "SNO").toString() + "/" + list->MDataSet->value(r, "GuiGe").toString();
+        return out;
+    };
+    struct Case {
+        const char *name;
+        QString kno, id, radio;
+        int dateKind;
+        QStringList rows;
+    };
+    const QList<Case> cases{
+        {"all of 60 days", "", "", "RadioButton1", 0, {"D1/S", "D1/M", "D1/L", "D2/F"}},
+        {"open ones, empty flag too", "K1", "", "RadioButton2", 0, {"D1/S", "D1/M", "D2/F"}},
+        {"delivered", "", "", "RadioButton3", 0, {"D1/L"}},
+        {"style, trimmed", "", " A1 ", "RadioButton1", 0, {"D1/S", "D1/M"}},
+        {"by delivery date", "", "", "RadioButton1", 1, {"D3/S", "D1/S", "D1/M", "D1/L"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        list->findChild<QLineEdit *>("KNO")->setText(c.kno);
+        list->findChild<QLineEdit *>("ID")->setText(c.id);
+        list->findChild<QComboBox *>("DateStyle")->setCurrentIndex(c.dateKind);
+        if (c.dateKind == 1)
+            list->findChild<QDateEdit *>("DTP1")->setDate(QDate::currentDate().addDays(-120));
+        list->findChild<QRadioButton *>(c.radio)->click();
+        QStringList got = rows();
+        if (c.dateKind == 1)
+            std::sort(got.begin(), got.end());
+        QStringList want = c.rows;
+        if (c.dateKind == 1)
+            std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+    }
+
+    // "结单": asks, closes every line of that order, style, size and colour, turns red at once
+    list->findChild<QDateEdit *>("DTP1")->setDate(QDate::currentDate().addDays(-60));
+    list->findChild<QComboBox *>("DateStyle")->setCurrentIndex(0);
+    list->findChild<QRadioButton *>("RadioButton1")->click();
+    const int r = int(rows().indexOf("D1/S"));
+    ASSERT_GE(r, 0);
+    list->DataGrid->setCurrentIndex(list->MDataSet->index(r, 0));
+    prompts.answers.push_back(Prompter::Cancel);
+    list->DataSel->trigger();
+    EXPECT_EQ(count("select coalesce(FinishYn, 0) from NeedDan2 where SNO = 'D1' and GuiGe = 'S'"), 0);
+    prompts.answers.push_back(Prompter::Ok);
+    list->DataSel->trigger();
+    EXPECT_EQ(count("select coalesce(FinishYn, 0) from NeedDan2 where SNO = 'D1' and GuiGe = 'S'"), 1);
+    EXPECT_EQ(cellLook(list->DataGrid, list->MDataSet->index(r, 0)).palette.color(QPalette::Text), QColor(Qt::red));
+    // a line gone meanwhile: said so, the row stays open
+    const int m = int(rows().indexOf("D1/M"));
+    db().exec("delete from NeedDan2 where SNO = 'D1' and GuiGe = 'M'");
+    list->DataGrid->setCurrentIndex(list->MDataSet->index(m, 0));
+    prompts.answers.push_back(Prompter::Ok);
+    list->DataSel->trigger();
+    EXPECT_EQ(prompts.lastText(), "结单失败，本行没有改变。");
+    EXPECT_EQ(list->MDataSet->value(m, "FinishYn").toInt(), 0);
+}
+
+} // namespace modista::test
