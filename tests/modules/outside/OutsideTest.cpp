@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "FormReports.h"
+#include "FramePIC.h"
 #include "PdfText.h"
 #include "DocumentDriver.h"
 #include "DocumentEngine.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QSqlQuery>
+#include <QSqlTableModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
