@@ -1,5 +1,6 @@
 #include "outside/FrmWF.h"
 #include "outside/OutsideData.h"
+#include "outside/OutsideTemplates.h"
 #include "orders/CustomerPicker.h"
 #include "FramePIC.h"
 #include "LazyQueryModel.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QSplitter>
 #include <QSqlRecord>
 #include <QSqlTableModel>
@@ -152,6 +154,27 @@ bool TWFDocForm::takeFactory(const QString &code)
     EdtKNO->setText(found->code);
     factoryChosen(found->code);
     return true;
+}
+
+void TWFDocForm::fillReportVars()
+{
+    // 12 is the pictures folder of the lists; the header takes 4 to 11 and 13 on
+    int index = 4;
+    for (const QString &name : outside::documentReportVariables()) {
+        if (index == 12)
+            ++index;
+        const bool has = MasterQuery && MasterQuery->fieldIndex(name) >= 0 && MasterQuery->rowCount() > 0;
+        QString value = has ? masterValue(name).toString().trimmed() : QString();
+        if (name == QLatin1String("SDate"))
+            value = value.left(10);
+        setReportVar(index++, name, value);
+    }
+}
+
+void TWFDocForm::DoPrint()
+{
+    fillReportVars();
+    TBFrmMulDataSetForm::DoPrint();
 }
 
 int TWFDocForm::lineForPick()
@@ -295,6 +318,17 @@ TWFInForm::TWFInForm(ModuleHost &host, QWidget *parent) : TWFDocForm(host, WFKin
 void TWFInForm::InitForm()
 {
     TWFDocForm::InitForm();
+    // a note without lines has nothing to take back: deleting it does nothing,
+    // not even the rights check
+    const bool deletable = act.FileDelete->isEnabled();
+    bind(act.FileDelete, [this] {
+        bool lines = false;
+        for (int r = 0; DetailQuery && r < DetailQuery->rowCount() && !lines; ++r)
+            lines = !isRemoved(r);
+        if (lines)
+            DeleteDocument();
+    });
+    act.FileDelete->setEnabled(deletable);
     auto *box = new QGroupBox(QStringLiteral("收货款式选择,在表格里双击对应的款式即可"), this);
     box->setObjectName(QStringLiteral("GroupBox1"));
     auto *v = new QVBoxLayout(box);
@@ -465,11 +499,9 @@ public:
         if (!m_progress)
             return;
         if (f == QLatin1String("INRATE")) {
-            // the share received as a bar of ten steps before its figure
-            const int share = qBound(0, v.toInt(), 100), steps = share / 10;
-            option->text = QString(steps, QChar(0x2588)) + QString(10 - steps, QChar(0x2591))
-                           + QStringLiteral(" %1%").arg(share);
-            option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+            // the figure; ShareBarDelegate draws the bar beside it
+            option->text = QStringLiteral("%1%").arg(qBound(0, v.toInt(), 100));
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
         }
         const int row = index.row();
         const QColor c = colourOf(row);
@@ -492,6 +524,40 @@ public:
 private:
     LazyQueryModel *m_model;
     bool m_progress;
+};
+
+// The received share as a painted bar. Not a QStyledItemDelegate: a grid
+// layout's column only shapes the text of those and paints them itself.
+class ShareBarDelegate : public QAbstractItemDelegate {
+public:
+    ShareBarDelegate(RateDelegate *rows, QObject *parent) : QAbstractItemDelegate(parent), m_rows(rows) {}
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        m_rows->initStyleOption(&opt, index);
+        painter->save();
+        if (opt.state.testFlag(QStyle::State_Selected))
+            painter->fillRect(opt.rect, opt.palette.highlight());
+        const QRect text = opt.rect.adjusted(opt.rect.width() - 44, 0, -4, 0);
+        const QRect bar = opt.rect.adjusted(4, 5, -48, -5);
+        const int share = qBound(0, opt.text.chopped(1).toInt(), 100);
+        if (bar.width() > 4) {
+            painter->setPen(QColor(0xb0, 0xb0, 0xb0));
+            painter->setBrush(QColor(0xee, 0xee, 0xee));
+            painter->drawRect(bar.adjusted(0, 0, -1, -1));
+            const QColor own = opt.palette.color(QPalette::Text);
+            const QColor fill = share >= 100 ? QColor(0x2e, 0x7d, 0x32) : own == QColor(Qt::black) ? QColor(0x1f, 0x5f, 0xa8) : own;
+            painter->fillRect(QRect(bar.left() + 1, bar.top() + 1, (bar.width() - 2) * share / 100, bar.height() - 2), fill);
+        }
+        painter->setPen(opt.state.testFlag(QStyle::State_Selected) ? opt.palette.color(QPalette::HighlightedText)
+                                                                    : opt.palette.color(QPalette::Text));
+        painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, opt.text);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {150, 22}; }
+
+private:
+    RateDelegate *m_rows;
 };
 
 } // namespace
@@ -549,16 +615,13 @@ void TWFQryForm::addFilters(int days)
     PICFrame = new TPICFrame(host(), this);
     PICFrame->setObjectName(QStringLiteral("PICFrame"));
     PICFrame->setFixedWidth(180);
-    if (auto *l = qobject_cast<QBoxLayout *>(DataGrid->parentWidget()->layout()); l && l->indexOf(DataGrid) >= 0) {
-        const int at = l->indexOf(DataGrid);
-        l->removeWidget(DataGrid);
-        auto *row = new QHBoxLayout;
-        row->addWidget(DataGrid, 1);
-        row->addWidget(PICFrame);
-        l->insertLayout(at, row, 1);
-    } else {
-        PICFrame->hide();
-    }
+    // the list stands in the form's body, not in the window's own layout
+    const int at = body()->indexOf(DataGrid);
+    body()->removeWidget(DataGrid);
+    auto *row = new QHBoxLayout;
+    row->addWidget(DataGrid, 1);
+    row->addWidget(PICFrame);
+    body()->insertLayout(at, row, 1);
     connect(DataGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
         if (PICFrame && i.isValid())
             PICFrame->ShowStylePicture(MDataSet->value(i.row(), QStringLiteral("ID")).toString().trimmed());
@@ -607,7 +670,19 @@ TWFRateForm::TWFRateForm(ModuleHost &host, QWidget *parent)
     SqlOrder = QStringLiteral(" order by SDate, SNO, Style, LineID");
     m_docFormId = QStringLiteral("-");
     addFilters(15);
-    DataGrid->setItemDelegate(new RateDelegate(MDataSet, true, DataGrid));
+    auto *rows = new RateDelegate(MDataSet, true, DataGrid);
+    DataGrid->setItemDelegate(rows);
+    auto *bar = new ShareBarDelegate(rows, DataGrid);
+    // set after the layout is applied, which wraps whatever the column had
+    connect(MDataSet, &QAbstractItemModel::modelReset, this, [this, bar, rows] {
+        const int c = MDataSet->fieldIndex(QStringLiteral("InRate"));
+        QAbstractItemDelegate *current = c >= 0 ? DataGrid->itemDelegateForColumn(c) : nullptr;
+        if (c < 0 || current == bar)
+            return;
+        DataGrid->setItemDelegateForColumn(c, bar);
+        if (current && current != rows)
+            current->deleteLater();
+    });
     cbOpenOnly = new QCheckBox(QStringLiteral("仅统计未结单"), this);
     cbOpenOnly->setObjectName(QStringLiteral("cbOpenOnly"));
     cbOpenOnly->setChecked(true);
@@ -641,8 +716,7 @@ TWFRateForm::TWFRateForm(ModuleHost &host, QWidget *parent)
         LazyQueryModel *model;
     };
     MXGrid->setItemDelegate(new ReceiptDelegate(MulDtSet, MXGrid));
-    if (auto *l = qobject_cast<QBoxLayout *>(SumPL->parentWidget()->layout()))
-        l->insertWidget(l->indexOf(SumPL), MXGrid);
+    body()->insertWidget(body()->indexOf(SumPL), MXGrid);
     connect(DataGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showReceipts(); });
     connect(MDataSet, &QAbstractItemModel::modelReset, this, [this] { showReceipts(); });
 }

@@ -32,6 +32,9 @@ public:
     // The factory's code typed or picked: its short name, and on the
     // receipt its lines awaiting receipt; false for a code no factory has.
     bool takeFactory(const QString &code);
+    // The header the printout shows, as variables of the template.
+    void fillReportVars();
+    void DoPrint() override;
 
     QLineEdit *EdtKNO = nullptr;
     QComboBox *cbGX = nullptr;

@@ -1,6 +1,7 @@
 #include "outside/OutsideSchema.h"
 #include "outside/OutsideDemo.h"
 #include "outside/OutsidePosting.h"
+#include "outside/OutsideTemplates.h"
 #include "ModuleKit.h"
 
 namespace modista::outside {
@@ -117,6 +118,7 @@ ModuleDef schema()
         QStringLiteral("CREATE VIEW vWFOwed AS SELECT * FROM vWFRate WHERE QianQty > 0 AND FinishYN = 0"),
     });
     declareForms(m);
+    addOutsideTemplates(m);
     m.workTables << QStringLiteral("WFMst") << QStringLiteral("WFDtl") << QStringLiteral("WFBackMst")
                  << QStringLiteral("WFBackDtl") << QStringLiteral("WFInMst") << QStringLiteral("WFInDtl");
     m.procedures = registerOutsideProcedures;

@@ -1,4 +1,7 @@
 #include "Database.h"
+#include "FormReports.h"
+#include "FramePIC.h"
+#include "PdfText.h"
 #include "DocumentDriver.h"
 #include "DocumentEngine.h"
 #include "FormInfo.h"
@@ -18,10 +21,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QSqlQuery>
+#include <QSqlTableModel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace modista::test {
@@ -241,6 +247,39 @@ TEST_P(OutsideTest, ReceiptsMoveOnlyTheLinesTheyName)
     EXPECT_EQ(count("select count(*) from WFInDtl"), 0);
 }
 
+// A goods-received note without lines: deleting does nothing, not even the
+// rights check; with lines and no edit right, message 0 and nothing deleted.
+TEST_P(OutsideTest, ReceiptWithoutLinesDeletesNothing)
+{
+    const QString order = saved(WFKind::Order, kAdminUserId, {{"S1", 50, "2"}});
+    const QString no = numbers("WFDtl", order).value(0);
+    // a note whose lines were removed on the server by another way
+    const QString bare = "SH-BARE";
+    db().exec("insert into WFInMst (SNO, SDate, KNO, State, ShenHe) values (?, ?, 'W1', '未审核', 0)",
+              {bare, QDate::currentDate().toString(Qt::ISODate)});
+    auto in = open<TWFInForm>();
+    in->Power->EditYN = false;
+    in->SetSNO(bare);
+    in->LoadDocument();
+    ASSERT_EQ(in->DetailQuery->rowCount(), 0);
+    const size_t before = prompts.shown.size();
+    in->act.FileDelete->trigger();
+    EXPECT_EQ(prompts.shown.size(), before) << "no message, no question";
+    EXPECT_EQ(count("select count(*) from WFInMst"), 1);
+
+    const QString full = saved(WFKind::Receipt, kAdminUserId, {{"S1", 20, "2", no}});
+    in->SetSNO(full);
+    in->LoadDocument();
+    in->act.FileDelete->trigger();
+    EXPECT_EQ(prompts.lastText(), messageText(Msg::NoRight));
+    EXPECT_EQ(received(no), 20);
+    in->Power->EditYN = true;
+    prompts.answers.push_back(Prompter::Ok);
+    in->act.FileDelete->trigger();
+    EXPECT_EQ(received(no), 0);
+    EXPECT_EQ(count("select count(*) from WFInMst"), 1) << "the bare note is left";
+}
+
 // Two workstations receiving against one line at once: every piece counts.
 TEST_P(OutsideTest, TwoReceiptsOnOneLineAddUp)
 {
@@ -360,6 +399,16 @@ TEST_P(OutsideTest, ProgressShowsFiguresAndClosesLines)
     rate->DataGrid->setCurrentIndex(rate->MDataSet->index(at(nos[0]), 0));
     rate->showReceipts();
     EXPECT_EQ(rate->MulDtSet->rowCount(), 1);
+
+    // the picture beside the list, the receipts between the list and the totals
+    rate->resize(1100, 700);
+    rate->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rate->PICFrame->isVisible());
+    EXPECT_GE(rate->PICFrame->x(), rate->DataGrid->geometry().right());
+    EXPECT_GT(rate->MXGrid->y(), rate->DataGrid->geometry().bottom());
+    EXPECT_LT(rate->MXGrid->geometry().bottom(), rate->SumPL->y());
+    rate->hide();
 }
 
 // The line lists open their document through the rights check; the owed
@@ -388,6 +437,92 @@ TEST_P(OutsideTest, ListsOpenDocumentsAndOweByFactory)
     owed->KNO->setText("W2");
     owed->act.FileFind->trigger();
     EXPECT_EQ(owed->MDataSet->rowCount(), 0);
+}
+
+// Each document prints its header, its numbered lines and their totals, and
+// the PDF reads back as drawn.
+TEST_P(OutsideTest, DocumentsPrintHeaderLinesAndTotals)
+{
+    const QString order = saved(WFKind::Order, kAdminUserId, {{"S1", 40, "2.5"}, {"S2", 10, "1"}});
+    const QString sent = numbers("WFDtl", order).value(0);
+    const struct { WFKind kind; const char *form, *title, *head, *qty, *money; QString sno; } cases[] = {
+        {WFKind::Order, "WW01", "加工单", "WFMst", "50", "110.00", order},
+        {WFKind::Return, "WW02", "退厂单", "WFBackMst", "5", "0.00", saved(WFKind::Return, kAdminUserId, {{"S1", 5, "0"}})},
+        {WFKind::Receipt, "WW03", "收货单", "WFInMst", "30", "75.00",
+         saved(WFKind::Receipt, kAdminUserId, {{"S1", 30, "2.5", sent}})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        db().exec(QStringLiteral("update %1 set ForShort = '华艺', GX = '绣花', OldSNO = 'HY-7', BeiZhu = '加急' where SNO = ?")
+                      .arg(c.head), {c.sno});
+        const char *lines = c.kind == WFKind::Order ? "WFDtl" : c.kind == WFKind::Return ? "WFBackDtl" : "WFInDtl";
+        db().exec(QStringLiteral("update %1 set fMoney = Qty * Price, BeiZhu = '首行' where SNO = ? and LineID = 1").arg(lines), {c.sno});
+        db().exec(QStringLiteral("update %1 set fMoney = Qty * Price where SNO = ?").arg(lines), {c.sno});
+        std::unique_ptr<TWFDocForm> form;
+        if (c.kind == WFKind::Order)
+            form = open<TWFForm>();
+        else if (c.kind == WFKind::Return)
+            form = open<TWFBackForm>();
+        else
+            form = open<TWFInForm>();
+        form->SetSNO(c.sno);
+        form->LoadDocument();
+        form->act.FilePrint->trigger();
+        EXPECT_EQ(host->previewed.value(host->previewed.size() - 1), c.form);
+        const report::ReportDocument doc =
+            renderFormReport(db(), c.form, form->DetailQuery, host->lastNames, host->lastValues, true);
+        ASSERT_EQ(doc.pageCount(), 1);
+        EXPECT_EQ(doc.texts(0, "Title"), QStringList{c.title});
+        EXPECT_EQ(doc.texts(0, "No"), QStringList{"单号：" + c.sno});
+        EXPECT_EQ(doc.texts(0, "Date"), QStringList{"日期：" + QDate::currentDate().toString(Qt::ISODate)});
+        EXPECT_EQ(doc.texts(0, "Factory"), QStringList{"加工厂：W1  华艺"});
+        EXPECT_EQ(doc.texts(0, "GX"), QStringList{"工序：绣花"});
+        EXPECT_EQ(doc.texts(0, "OldSNO"), QStringList{"原单号：HY-7"});
+        EXPECT_EQ(doc.texts(0, "Remark"), QStringList{"备注：加急"});
+        const QStringList lineNumbers = numbers(lines, c.sno);
+        EXPECT_EQ(doc.texts(0, "D_autoNOWF"), lineNumbers);
+        EXPECT_EQ(doc.texts(0, "D_BeiZhu").value(0), "首行") << "the line's note, not the header's";
+        EXPECT_EQ(doc.texts(0, "S_Qty"), QStringList{c.qty});
+        EXPECT_EQ(doc.texts(0, "S_fMoney"), QStringList{c.money});
+        QTemporaryDir dir;
+        QString error;
+        ASSERT_TRUE(report::writePdf(doc, dir.filePath("doc.pdf"), &error)) << error.toStdString();
+        const QStringList read = pdfPageTexts(dir.filePath("doc.pdf"));
+        EXPECT_EQ(read, drawnPageTexts(doc));
+        EXPECT_TRUE(read.value(0).contains(c.title) && read.value(0).contains(lineNumbers.value(0)))
+            << read.value(0).toStdString();
+    }
+}
+
+// The owed sheet: a page per factory with its open lines and their totals.
+TEST_P(OutsideTest, OwedSheetPrintsAFactoryAPage)
+{
+    const QString first = saved(WFKind::Order, kAdminUserId, {{"S1", 40, "1"}, {"S2", 10, "1"}}, "W1");
+    const QString second = saved(WFKind::Order, kAdminUserId, {{"S3", 20, "1"}}, "W2");
+    db().exec("update WFMst set ForShort = '华艺' where KNO = 'W1'");
+    db().exec("update WFMst set ForShort = '美印' where KNO = 'W2'");
+    saved(WFKind::Receipt, kAdminUserId, {{"S1", 15, "1", numbers("WFDtl", first).value(0)}});
+    saved(WFKind::Receipt, kAdminUserId, {{"S3", 5, "1", numbers("WFDtl", second).value(0)}}, "W2");
+    auto owed = open<TWFOwedForm>();
+    owed->act.FileFind->trigger();
+    ASSERT_EQ(owed->MDataSet->rowCount(), 3);
+    owed->act.FilePrint->trigger();
+    const report::ReportDocument doc = renderFormReport(db(), "WW54", owed->MDataSet, host->lastNames, host->lastValues, true);
+    EXPECT_EQ(doc.reportTemplate().title, "加工欠数表");
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.texts(0, "Factory"), QStringList{"加工厂：W1  华艺"});
+    EXPECT_EQ(doc.texts(0, "D_ID"), (QStringList{"S1", "S2"}));
+    EXPECT_EQ(doc.texts(0, "S_QianQty"), QStringList{"35"});
+    EXPECT_EQ(doc.texts(0, "S_Qty"), QStringList{"50"});
+    EXPECT_EQ(doc.texts(1, "Factory"), QStringList{"加工厂：W2  美印"});
+    EXPECT_EQ(doc.texts(1, "D_ID"), QStringList{"S3"});
+    EXPECT_EQ(doc.texts(1, "S_QianQty"), QStringList{"15"});
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(report::writePdf(doc, dir.filePath("owed.pdf"), &error)) << error.toStdString();
+    const QStringList read = pdfPageTexts(dir.filePath("owed.pdf"));
+    EXPECT_EQ(read, drawnPageTexts(doc));
+    EXPECT_TRUE(read.value(1).contains("美印") && !read.value(1).contains("华艺")) << read.value(1).toStdString();
 }
 
 TEST(OutsideFigures, ReceivedShareAndOverdue)
