@@ -11,7 +11,8 @@ NumberKind numberKindOf(const QString &field)
     // balances and allowances of the finance statements
     if (f == QLatin1String("YUE") || f == QLatin1String("REBATE"))
         return NumberKind::Money;
-    if (f.startsWith(QLatin1String("PRICE")))
+    // PriceYN is a yes/no flag, not a price
+    if (f.startsWith(QLatin1String("PRICE")) && !f.endsWith(QLatin1String("YN")))
         return NumberKind::Price;
     if (f.startsWith(QLatin1String("QTY")) || f.endsWith(QLatin1String("QTY")))
         return NumberKind::Quantity;

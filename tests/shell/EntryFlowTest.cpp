@@ -215,6 +215,7 @@ TEST(NumberFormat, OneLookPerKind)
     EXPECT_TRUE(formatNumber(NumberKind::Money, QVariant(), 2, &ok).isEmpty());
     EXPECT_FALSE(ok);
     EXPECT_EQ(numberKindOf("MateName"), NumberKind::Other);
+    EXPECT_EQ(numberKindOf("PriceYN"), NumberKind::Other);
 }
 
 MODISTA_ON_EACH_BACKEND(EntryFlowTest);

@@ -350,6 +350,10 @@ void addUser(Database &db, const Actor &actor, const UserRecord &u, const QStrin
         db.exec(QStringLiteral("insert into Users (UserID, UserName, PassW, LB, DengJi, PriceYN, ShouQuanYN) "
                                "values (?, ?, ?, ?, ?, ?, ?)"),
                 {id, u.userName.trimmed(), hash, u.kind, u.grade, u.seesPrices ? 1 : 0, u.mayGrant ? 1 : 0});
+        // everyone must be able to change the password he was handed
+        db.exec(QStringLiteral("insert into QX (UserID, FormID, LeiXing, FormName, EName, ShowYN) "
+                               "select ?, FormID, LeiXing, FormName, EName, 1 from FormInfo where FormID=?"),
+                {id, QStringLiteral("Ctrl09")});
         writeLog(db, actor, action::addUser, QStringLiteral("Ctrl16"), id);
     });
 }

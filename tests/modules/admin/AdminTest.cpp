@@ -211,6 +211,8 @@ TEST_P(AdminTest, NobodyGrantsWhatTheyDoNotHold)
     EXPECT_EQ(refusal([&] { admin::addUser(db(), hr, u, "long-enough"); }), Msg::GrantBeyondOwn);
     u.mayGrant = false;
     EXPECT_EQ(refusal([&] { admin::addUser(db(), hr, u, "long-enough"); }), Msg::Done);
+    // a new user may change his own password, whatever else he is given
+    EXPECT_EQ(rights("new1"), QStringList({"Ctrl09:S"}));
     UserRecord seen = admin::findUser(db(), "new1"), raised = seen;
     raised.mayGrant = true;
     EXPECT_EQ(refusal([&] { admin::updateUser(db(), hr, seen, raised); }), Msg::GrantBeyondOwn);
