@@ -1,4 +1,5 @@
 #include "GridLayout.h"
+#include "CellOverlay.h"
 #include "NumberFormat.h"
 #include "Database.h"
 #include "PublicUnit.h"
@@ -72,6 +73,8 @@ public:
         QAbstractItemDelegate *in = inner();
         if (!in || dynamic_cast<QStyledItemDelegate *>(in)) {
             QStyledItemDelegate::paint(painter, option, index);
+            if (const auto *over = dynamic_cast<const CellOverlay *>(in))
+                over->paintOver(painter, option, index);
             return;
         }
         QStyleOptionViewItem opt = option;

@@ -168,3 +168,85 @@ int closeOrderLines(Database &db, const QString &sno, const QString &style, cons
 }
 
 } // namespace modista::deliveries
+
+namespace modista::deliveries {
+
+namespace {
+
+QDate dayOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toDate();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+} // namespace
+
+OrderVolume orderVolume(Database &db, const QString &keyColumn, const QString &labelColumn, const Where &where,
+                        const QDate &from, const QDate &to, int maxKeys)
+{
+    OrderVolume out;
+    const QDate first(from.year(), from.month(), 1);
+    for (QDate m = first; m <= to; m = m.addMonths(1))
+        out.months << m.toString(QStringLiteral("yyyy-MM"));
+
+    // one row per key and day; the months are summed here, where both engines agree
+    const QString label = labelColumn.isEmpty() ? keyColumn : labelColumn;
+    QSqlQuery q = db.exec(QStringLiteral("select %1, Max(%2), SDate, Sum(Qty), Sum(FMoney) from Sale004MxView%3 "
+                                         "group by %1, SDate")
+                              .arg(keyColumn, label, where.sql),
+                          where.params);
+    struct Sums {
+        QString name;
+        QList<double> qty, amount;
+        double total = 0;
+    };
+    QHash<QString, Sums> byKey;
+    QStringList order;
+    while (q.next()) {
+        const QString key = q.value(0).toString().trimmed();
+        const int month = int(out.months.indexOf(dayOf(q.value(2)).toString(QStringLiteral("yyyy-MM"))));
+        if (month < 0)
+            continue;
+        auto it = byKey.find(key);
+        if (it == byKey.end()) {
+            Sums s;
+            const QString name = q.value(1).toString().trimmed();
+            s.name = name.isEmpty() ? key : name;
+            s.qty = s.amount = QList<double>(out.months.size(), 0.0);
+            it = byKey.insert(key, s);
+            order << key;
+        }
+        const double qty = q.value(3).toDouble(), amount = q.value(4).toDouble();
+        it->qty[month] += qty;
+        it->amount[month] += amount;
+        it->total += qty;
+        out.totalQty += qty;
+        out.totalAmount += amount;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](const QString &a, const QString &b) {
+        const double ta = byKey[a].total, tb = byKey[b].total;
+        return ta != tb ? ta > tb : a < b;
+    });
+    for (int i = 0; i < order.size(); ++i) {
+        const Sums &s = byKey[order[i]];
+        if (i < maxKeys || order.size() == maxKeys + 1) {
+            out.keys << s.name;
+            out.qty << s.qty;
+            out.amount << s.amount;
+            continue;
+        }
+        if (out.keys.size() == maxKeys) {
+            out.keys << QStringLiteral("其他");
+            out.qty << QList<double>(out.months.size(), 0.0);
+            out.amount << QList<double>(out.months.size(), 0.0);
+        }
+        for (int m = 0; m < out.months.size(); ++m) {
+            out.qty.last()[m] += s.qty[m];
+            out.amount.last()[m] += s.amount[m];
+        }
+    }
+    return out;
+}
+
+} // namespace modista::deliveries

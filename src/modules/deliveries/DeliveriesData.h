@@ -88,3 +88,24 @@ namespace modista::deliveries {
 int closeOrderLines(Database &db, const QString &sno, const QString &style, const QString &size, const QString &color);
 
 } // namespace modista::deliveries
+
+namespace modista::deliveries {
+
+// What the order-volume charts draw: ordered quantity and amount of each
+// customer or style by month of the order date. Keys beyond the largest
+// `maxKeys` by quantity are summed under "其他", so the totals stay those
+// of the list.
+struct OrderVolume {
+    QStringList months;            // "yyyy-MM", every month of the range
+    QStringList keys;              // by quantity, largest first
+    QList<QList<double>> qty;      // [key][month]
+    QList<QList<double>> amount;   // [key][month]
+    double totalQty = 0, totalAmount = 0;
+};
+
+// The lines of Sale004MxView under `where` (as the list filters them), per
+// `keyColumn` ("KNO" or "ID"), named by `labelColumn` when given.
+OrderVolume orderVolume(Database &db, const QString &keyColumn, const QString &labelColumn, const Where &where,
+                        const QDate &from, const QDate &to, int maxKeys = 8);
+
+} // namespace modista::deliveries

@@ -1,5 +1,6 @@
 #include "deliveries/FrmCORate.h"
 #include "deliveries/DeliveriesData.h"
+#include "CellOverlay.h"
 #include "LazyQueryModel.h"
 #include "PickList.h"
 #include "Prompter.h"
@@ -29,15 +30,20 @@ bool closedRow(const LazyQueryModel *m, int row)
     return m->value(row, QStringLiteral("FinishYn")).toInt() != 0;
 }
 
-// closed lines are drawn in red
-class ClosedInRed : public QStyledItemDelegate {
+// closed lines are drawn in red; the owed column carries the line's
+// delivered share as a bar behind its figure
+class ClosedInRed : public QStyledItemDelegate, public CellOverlay {
 public:
     ClosedInRed(LazyQueryModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
 
-    // the owed column carries the line's delivered share as a bar behind its figure
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);
+        paintOver(painter, option, index);
+    }
+
+    void paintOver(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
         if (m_model->fieldName(index.column()).compare(QLatin1String("QtyQian"), Qt::CaseInsensitive) != 0)
             return;
         const double qty = m_model->value(index.row(), QStringLiteral("Qty")).toDouble();

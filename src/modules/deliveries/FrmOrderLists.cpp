@@ -1,5 +1,6 @@
 #include "deliveries/FrmOrderLists.h"
 #include "deliveries/DeliveriesData.h"
+#include "deliveries/OrderVolumeChart.h"
 #include "production/FrmMO.h"
 #include "BFrmMulDataSet.h"
 #include "PickList.h"
@@ -9,7 +10,10 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QLayout>
 #include <QLineEdit>
+#include <QSplitter>
+#include <QTableView>
 
 namespace modista::deliveries {
 
@@ -25,6 +29,33 @@ TOrderListForm::TOrderListForm(ModuleHost &host, bool customer, const QString &d
     const QDate today = QDate::currentDate();
     DTP1 = addFilterDate(dateLabel, QStringLiteral("DTP1"), today.addDays(fromDays));
     DTP2 = addFilterDate(QStringLiteral("至"), QStringLiteral("DTP2"), today);
+}
+
+void TOrderListForm::addVolumeChart(const QString &title, const QString &keyColumn, const QString &labelColumn)
+{
+    m_chartKey = keyColumn;
+    m_chartLabel = labelColumn;
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    delete body()->replaceWidget(DataGrid, split);
+    split->addWidget(DataGrid);
+    Chart = new OrderVolumeChart(title, split);
+    split->addWidget(Chart);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    resize(1200, 700);
+}
+
+void TOrderListForm::RunQuery()
+{
+    TBaseQryForm::RunQuery();
+    if (!Chart)
+        return;
+    OrderVolume volume;
+    if (guarded([&] {
+            volume = orderVolume(db(), m_chartKey, hidesCustomers(pub()) ? QString() : m_chartLabel,
+                                 {SumWhere, SumWhereParams}, DTP1->date(), DTP2->date());
+        }, Msg::LoadFailed))
+        Chart->showVolume(volume);
 }
 
 void TOrderListForm::DoPrint()
@@ -78,6 +109,7 @@ void TPOQryForm::InitForm()
 TCOCusProdQryForm::TCOCusProdQryForm(ModuleHost &host, QWidget *parent)
     : TOrderListForm(host, true, QStringLiteral("下单日期"), -15, parent)
 {
+    addVolumeChart(QStringLiteral("客户订货量"), QStringLiteral("KNO"), QStringLiteral("Forshort"));
 }
 
 void TCOCusProdQryForm::InitForm()
@@ -101,6 +133,7 @@ void TCOCusProdQryForm::InitForm()
 TCOProdQryForm::TCOProdQryForm(ModuleHost &host, QWidget *parent)
     : TOrderListForm(host, false, QStringLiteral("下单日期"), -15, parent)
 {
+    addVolumeChart(QStringLiteral("款式订货量"), QStringLiteral("ID"), QString());
 }
 
 void TCOProdQryForm::InitForm()

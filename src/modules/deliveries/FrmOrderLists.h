@@ -3,6 +3,8 @@
 
 namespace modista::deliveries {
 
+class OrderVolumeChart;
+
 // The lists found by the query form's naming rules: a style box, a customer
 // box where they have one, and the range of SDate.
 class TOrderListForm : public TBaseQryForm {
@@ -12,7 +14,17 @@ public:
     QLineEdit *KNO = nullptr, *ID = nullptr;
     QDateEdit *DTP1 = nullptr, *DTP2 = nullptr;
     QAction *BitBtn2 = nullptr;
+    OrderVolumeChart *Chart = nullptr; // the order-volume lists only
     void DoPrint() override;
+    void RunQuery() override;
+
+protected:
+    // A chart beside the list of the lines' quantity and amount per
+    // `keyColumn` by month, named by `labelColumn` when given.
+    void addVolumeChart(const QString &title, const QString &keyColumn, const QString &labelColumn);
+
+private:
+    QString m_chartKey, m_chartLabel;
 };
 
 // "Sale056" production orders; a double-click opens the order.

@@ -2,9 +2,20 @@
 // engines with its filters, and the grouped lists add up to the lines.
 #include "DeliveriesFixture.h"
 #include "LazyQueryModel.h"
+#include "deliveries/DeliveriesData.h"
 #include "deliveries/DeliveriesDemo.h"
+#include "deliveries/OrderVolumeChart.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QStackedBarSeries>
+#include <QTemporaryDir>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -57,6 +68,93 @@ TEST_P(DeliveriesTest, ListsFilterByTheirBoxes)
             EXPECT_EQ(list->findChild<QLineEdit *>("Sum_QtyS")->text().toInt(), c.sum) << "the totals agree with the list";
         }
     }
+}
+
+// The chart's numbers: each key's months add up to the list, the small keys
+// gathered under "其他", the filters the list's own.
+TEST_P(DeliveriesTest, OrderVolumeByMonth)
+{
+    const QDate today = QDate::currentDate(), from = today.addDays(-120);
+    auto monthOf = [&](int daysAgo) {
+        const QDate d = today.addDays(-daysAgo);
+        return (d.year() - from.year()) * 12 + d.month() - from.month();
+    };
+    const deliveries::Where all = deliveries::boxesWhere({}, from, today);
+
+    deliveries::OrderVolume byCustomer = deliveries::orderVolume(db(), "KNO", "Forshort", all, from, today);
+    EXPECT_EQ(byCustomer.months.size(), monthOf(0) + 1);
+    EXPECT_EQ(byCustomer.months.first(), from.toString("yyyy-MM"));
+    EXPECT_EQ(byCustomer.keys, QStringList({"华联", "百货"}));
+    QList<double> k1(byCustomer.months.size(), 0.0), k2 = k1, k1Money = k1;
+    k1[monthOf(10)] += 60;
+    k1[monthOf(5)] += 5;
+    k1Money[monthOf(10)] += 550;
+    k1Money[monthOf(5)] += 100;
+    k2[monthOf(100)] += 8;
+    EXPECT_EQ(byCustomer.qty, QList<QList<double>>({k1, k2}));
+    EXPECT_EQ(byCustomer.amount[0], k1Money);
+    EXPECT_EQ(byCustomer.totalQty, 73);
+    EXPECT_EQ(byCustomer.totalAmount, 730);
+
+    // names hidden: the codes
+    EXPECT_EQ(deliveries::orderVolume(db(), "KNO", {}, all, from, today).keys, QStringList({"K1", "K2"}));
+
+    deliveries::OrderVolume byStyle = deliveries::orderVolume(db(), "ID", {}, all, from, today, 1);
+    EXPECT_EQ(byStyle.keys, QStringList({"A1", "其他"}));
+    double others = 0;
+    for (double q : byStyle.qty[1])
+        others += q;
+    EXPECT_EQ(others, 15) << "B2 10 and C3 5";
+    EXPECT_EQ(byStyle.totalQty, 73);
+
+    const deliveries::OrderVolume k1Only =
+        deliveries::orderVolume(db(), "ID", {}, deliveries::boxesWhere({{"KNO", " K1 "}}, from, today), from, today);
+    EXPECT_EQ(k1Only.totalQty, 65);
+    EXPECT_EQ(k1Only.keys, QStringList({"A1", "B2", "C3"}));
+}
+
+TEST_P(DeliveriesTest, CustomerVolumeFormDrawsAndExportsItsChart)
+{
+    std::unique_ptr<QWidget> made(host->makeModuleForm("Sale058"));
+    auto *list = qobject_cast<TBaseQryForm *>(made.get());
+    ASSERT_TRUE(list);
+    auto *chart = list->findChild<deliveries::OrderVolumeChart *>("Chart");
+    ASSERT_TRUE(chart);
+    list->findChild<QDateEdit *>("DTP1")->setDate(QDate::currentDate().addDays(-120));
+    list->act.FileFind->trigger();
+    list->waitForTotals();
+
+    const QList<QAbstractSeries *> series = chart->chart()->series();
+    ASSERT_EQ(series.size(), 2);
+    auto *bars = qobject_cast<QStackedBarSeries *>(series[0]);
+    ASSERT_TRUE(bars);
+    QStringList names;
+    double drawn = 0;
+    for (QBarSet *set : bars->barSets()) {
+        names << set->label();
+        for (int i = 0; i < set->count(); ++i)
+            drawn += set->at(i);
+    }
+    EXPECT_EQ(names, QStringList({"华联", "百货"}));
+    EXPECT_EQ(drawn, list->findChild<QLineEdit *>("Sum_QtyS")->text().toDouble()) << "the chart adds up to the totals";
+    EXPECT_EQ(series[1]->name(), "金额");
+    auto *months = qobject_cast<QBarCategoryAxis *>(chart->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(months);
+    EXPECT_EQ(months->categories().last(), QDate::currentDate().toString("yyyy-MM"));
+
+    // "导出图片": the file the user names, ".png" added
+    list->resize(1200, 700);
+    list->show();
+    QTemporaryDir dir;
+    prompts.fileNames.push_back(dir.filePath("chart"));
+    chart->PngBtn->click();
+    const QImage png(dir.filePath("chart.png"));
+    EXPECT_FALSE(png.isNull());
+    EXPECT_GT(png.width(), 100);
+    // a folder that is not there: said so
+    prompts.fileNames.push_back(dir.filePath("missing/chart.png"));
+    chart->PngBtn->click();
+    EXPECT_TRUE(prompts.lastText().startsWith("图片没有保存")) << prompts.lastText().toStdString();
 }
 
 } // namespace modista::test

@@ -6,8 +6,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QImage>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 namespace modista::test {
@@ -53,6 +56,24 @@ TEST_P(DeliveriesTest, ProgressFiltersAndClosingALine)
             std::sort(want.begin(), want.end());
         EXPECT_EQ(got, want);
     }
+
+    // each line's delivered share is a bar in the owed column, under the column's layout
+    list->resize(1200, 600);
+    list->show();
+    list->findChild<QRadioButton *>("RadioButton1")->click();
+    const int done = int(rows().indexOf("D1/L")), open = int(rows().indexOf("D1/S"));
+    const int owed = list->MDataSet->fieldIndex("QtyQian");
+    ASSERT_GE(owed, 0);
+    list->DataGrid->selectionModel()->clear(); // the highlight is blue-green too
+    const QImage shot = list->DataGrid->viewport()->grab().toImage();
+    auto tint = [&](int row) {
+        const QRect cell = list->DataGrid->visualRect(list->MDataSet->index(row, owed));
+        const QColor c = shot.pixelColor(cell.left() + 4, cell.center().y());
+        return c.green() - c.red();
+    };
+    EXPECT_GT(tint(done), 20) << "a delivered line shows a full bar";
+    EXPECT_LT(tint(open), 10) << "nothing delivered, no bar";
+    list->hide();
 
     // "结单": asks, closes every line of that order, style, size and colour, turns red at once
     list->findChild<QDateEdit *>("DTP1")->setDate(QDate::currentDate().addDays(-60));
