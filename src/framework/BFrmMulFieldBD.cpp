@@ -357,8 +357,12 @@ bool TBFrmMulFieldBDForm::SaveRecord()
     const QVariant link = fieldValue(keyField());
     int refused = -1;
     const ServerTableModel::SaveResult r =
-        m_details.isEmpty() ? MDataSet->submitAll()
-                            : MDataSet->submitAll([&] { return writeDetails(link, &refused); });
+        m_details.isEmpty() && !SaveCheck ? MDataSet->submitAll() : MDataSet->submitAll([&] {
+            if (SaveCheck)
+                if (ServerTableModel::SaveResult c = SaveCheck(); !c.ok)
+                    return c;
+            return m_details.isEmpty() ? ServerTableModel::SaveResult{} : writeDetails(link, &refused);
+        });
     if (!r.ok) {
         if (refused >= 0)
             showDetailRefusal(refused, r);

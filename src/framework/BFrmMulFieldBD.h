@@ -30,6 +30,10 @@ public:
     QLabel *StatusLabel = nullptr;
     QAction *FileReflash = nullptr;
     QVariantList SqlParams; // values for the '?' marks of SqlWhere
+    // Checks that must see the server as the save writes: run inside the
+    // save's transaction, after the record and before its line lists; a
+    // refusal rolls the whole save back.
+    std::function<ServerTableModel::SaveResult()> SaveCheck;
 
     // An edit box bound to `field`, labelled, read-only while browsing; a
     // QLineEdit unless the caller hands its own editor.

@@ -88,6 +88,19 @@ void TJJ_EmplyoeerForm::InitForm()
     if (!MDataSet)
         return;
     MDataSet->setCodeFields({QStringLiteral("ID")});
+    // piece work, rewards and deductions name the worker by number; asked
+    // inside the save, so work booked meanwhile elsewhere still counts
+    SaveCheck = [this] {
+        ServerTableModel::SaveResult r;
+        const QString id = fieldValue(QStringLiteral("ID")).toString().trimmed();
+        if (IsNew || m_loadedId.isEmpty() || m_loadedId.compare(id, Qt::CaseInsensitive) == 0
+            || !payroll::workerInUse(db(), m_loadedId))
+            return r;
+        r.ok = false;
+        r.text = messageText(Msg::WorkerNumberInUse).arg(m_loadedId);
+        r.column = MDataSet->fieldIndex(QStringLiteral("ID"));
+        return r;
+    };
     MDataSet->setFieldTitle(QStringLiteral("ID"), QStringLiteral("工号"));
     MDataSet->setFieldTitle(QStringLiteral("Name"), QStringLiteral("姓名"));
     try {
@@ -201,16 +214,6 @@ bool TJJ_EmplyoeerForm::SaveRecord()
     if (fieldValue(QStringLiteral("Name")).toString().trimmed().isEmpty()) {
         ShowMsg(Msg::NameEmpty);
         return false;
-    }
-    // piece work, rewards and deductions name the worker by number
-    if (!IsNew && !m_loadedId.isEmpty() && m_loadedId.compare(id, Qt::CaseInsensitive) != 0) {
-        bool used = false;
-        if (!guarded([&] { used = payroll::workerInUse(db(), m_loadedId); }))
-            return false;
-        if (used) {
-            ShowMsg(Msg::WorkerNumberInUse, m_loadedId);
-            return false;
-        }
     }
     // one row per item: a generation reads each item of a worker once
     QStringList seen;

@@ -57,45 +57,53 @@ QStringList wageCols()
 }
 
 // The work table's rows of `kind` (for `worker` only when given) computed
-// over from..to: base, items one statement each over every row, total.
+// over from..to in one insert: base, every item as a join over all workers,
+// and the total (carried over as the total until the rounding says more).
 void computeWages(Database &db, const QString &kind, const QString &period, const QDate &from, const QDate &to,
                   const QString &worker, const QList<WageItem> &items)
 {
     const QString previous = lastCarried(db).value_or(CarriedPeriod{}).sno;
-    QString sql = QStringLiteral(
-                      "INSERT INTO JJ_GZMonthTP (Kind, SNO, Dept, EMID, EMName, fm_Prior, fm_Base, Dt1, Dt2) "
-                      "SELECT ?, ?, A.Dept, A.ID, A.Name, p.fm_Cun, "
-                      "CASE WHEN A.Salary > 0 THEN A.Salary ELSE w.Money END, %1, %1 "
-                      "FROM JJ_Employeer A LEFT JOIN JJ_GZMonth p ON p.SNO = ? AND p.EMID = A.ID "
-                      "LEFT JOIN (SELECT EMID, SUM(fMoney) AS Money FROM JJ020MxView WHERE SDate BETWEEN ? AND ? "
-                      "GROUP BY EMID) w ON w.EMID = A.ID WHERE ")
-                      .arg(dateParam(db))
-                  + notSettled(QStringLiteral("A.ID"), QStringLiteral("A.InDate"));
+    const QString base = QStringLiteral("CASE WHEN A.Salary > 0 THEN A.Salary ELSE w.Money END");
+    QString cols = QStringLiteral("Kind, SNO, Dept, EMID, EMName, fm_Prior, fm_Base, Dt1, Dt2");
+    QString select = QStringLiteral("?, ?, A.Dept, A.ID, A.Name, p.fm_Cun, %1, %2, %2").arg(base, dateParam(db));
+    QString joins = QStringLiteral("FROM JJ_Employeer A LEFT JOIN JJ_GZMonth p ON p.SNO = ? AND p.EMID = A.ID "
+                                   "LEFT JOIN (SELECT EMID, SUM(fMoney) AS Money FROM JJ020MxView WHERE SDate BETWEEN ? AND ? "
+                                   "GROUP BY EMID) w ON w.EMID = A.ID");
     QVariantList params{kind, period, iso(from), iso(to), previous, iso(from), iso(to)};
+    QString total = QStringLiteral("COALESCE(p.fm_Cun, 0) + COALESCE(%1, 0)").arg(base);
+    for (const WageItem &it : items) {
+        const QString alias = QStringLiteral("i%1").arg(it.n);
+        QString value;
+        if (it.style == 1) {
+            joins += QStringLiteral(" LEFT JOIN (SELECT EMID, SUM(fMoney) AS M FROM vJJ_ALLJF WHERE SDate BETWEEN ? AND ? "
+                                    "AND ItemName = ? GROUP BY EMID) %1 ON %1.EMID = A.ID")
+                         .arg(alias);
+            params << iso(from) << iso(to) << it.caption;
+            value = alias + QStringLiteral(".M");
+        } else if (it.style == 0) {
+            // one row at most: a fixed item is unique per worker
+            joins += QStringLiteral(" LEFT JOIN JJ_EmGZItemGD %1 ON %1.EMID = A.ID AND %1.ItemCap = ?").arg(alias);
+            params << it.caption;
+            value = alias + QStringLiteral(".fMoney");
+        } else {
+            continue;
+        }
+        cols += QStringLiteral(", Item%1").arg(it.n);
+        select += QStringLiteral(", ") + value;
+        if (it.addOrRed == QStringLiteral("加"))
+            total += QStringLiteral(" + COALESCE(%1, 0)").arg(value);
+        else if (it.addOrRed == QStringLiteral("减"))
+            total += QStringLiteral(" - COALESCE(%1, 0)").arg(value);
+    }
+    cols += QStringLiteral(", fm_Total, fm_Cun");
+    select += QStringLiteral(", ROUND(%1, 4), ROUND(%1, 4)").arg(total);
+    QString sql = QStringLiteral("INSERT INTO JJ_GZMonthTP (%1) SELECT %2 %3 WHERE ").arg(cols, select, joins)
+                  + notSettled(QStringLiteral("A.ID"), QStringLiteral("A.InDate"));
     if (!worker.isEmpty()) {
         sql += QStringLiteral(" AND A.ID = ?");
         params << worker;
     }
     db.exec(sql, params);
-    QString total = QStringLiteral("COALESCE(fm_Prior, 0) + COALESCE(fm_Base, 0)");
-    for (const WageItem &it : items) {
-        const QString col = QStringLiteral("Item%1").arg(it.n);
-        if (it.style == 1)
-            db.exec(QStringLiteral("UPDATE JJ_GZMonthTP SET %1 = (SELECT SUM(v.fMoney) FROM vJJ_ALLJF v WHERE v.EMID = "
-                                   "JJ_GZMonthTP.EMID AND v.SDate BETWEEN ? AND ? AND v.ItemName = ?) WHERE Kind = ?")
-                        .arg(col),
-                    {iso(from), iso(to), it.caption, kind});
-        else if (it.style == 0)
-            db.exec(QStringLiteral("UPDATE JJ_GZMonthTP SET %1 = (SELECT g.fMoney FROM JJ_EmGZItemGD g WHERE g.EMID = "
-                                   "JJ_GZMonthTP.EMID AND g.ItemCap = ?) WHERE Kind = ?")
-                        .arg(col),
-                    {it.caption, kind});
-        if (it.addOrRed == QStringLiteral("加"))
-            total += QStringLiteral(" + COALESCE(%1, 0)").arg(col);
-        else if (it.addOrRed == QStringLiteral("减"))
-            total += QStringLiteral(" - COALESCE(%1, 0)").arg(col);
-    }
-    db.exec(QStringLiteral("UPDATE JJ_GZMonthTP SET fm_Total = ROUND(%1, 4) WHERE Kind = ?").arg(total), {kind});
 }
 
 void storeItems(Database &db, const QString &period, const QList<WageItem> &items)
@@ -106,21 +114,23 @@ void storeItems(Database &db, const QString &period, const QList<WageItem> &item
                 {period, it.n, it.caption, it.addOrRed});
 }
 
-// Rows of the work table as the carried wages keep them.
+// Rows of the work table as the carried wages keep them; a row already
+// carried stays as it is (the unique key skips it, no scan of the history).
 void copyToCarried(Database &db, const QString &kind, const QString &period, const QString &worker = {})
 {
     const QString cols = wageCols().join(QStringLiteral(", "));
-    QString sql = QStringLiteral("INSERT INTO JJ_GZMonth (%1) SELECT %1 FROM JJ_GZMonthTP t WHERE t.Kind = ? AND t.SNO = ? "
-                                 "AND NOT EXISTS (SELECT 1 FROM JJ_GZMonth m WHERE m.SNO = t.SNO AND m.EMID = t.EMID)")
+    QString sql = QStringLiteral("INSERT INTO JJ_GZMonth (%1) SELECT %1 FROM JJ_GZMonthTP t WHERE t.Kind = ? AND t.SNO = ?")
                       .arg(cols);
     QVariantList params{kind, period};
     if (worker.isEmpty()) {
-        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM JJ_Employeer e WHERE e.ID = t.EMID AND NOT ")
-               + notSettled(QStringLiteral("e.ID"), QStringLiteral("e.InDate")) + QStringLiteral(")");
+        // settled leavers not taken on again since, as one anti-join
+        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM JJ_GZLiZhi s JOIN JJ_Employeer e ON e.ID = s.EMID "
+                              "WHERE s.EMID = t.EMID AND (e.InDate IS NULL OR e.InDate <= s.Dt2))");
     } else {
         sql += QStringLiteral(" AND t.EMID = ?");
         params << worker;
     }
+    sql += QStringLiteral(" ON CONFLICT (SNO, EMID) DO NOTHING");
     db.exec(sql, params);
 }
 
@@ -218,9 +228,9 @@ void generateWages(Database &db, const WageRun &run)
         const QString paid = run.rounding == WageRounding::Tens
                                  ? floorOf(db, QStringLiteral("(fm_Total + 5) / 10")) + QStringLiteral(" * 10")
                                  : floorOf(db, QStringLiteral("fm_Total + 0.5"));
-        db.exec(QStringLiteral("UPDATE JJ_GZMonthTP SET fm_Fa = %1 WHERE Kind = ? AND fm_Total > 0").arg(paid), {kGenerated});
-        db.exec(QStringLiteral("UPDATE JJ_GZMonthTP SET fm_Cun = ROUND(COALESCE(fm_Total, 0) - COALESCE(fm_Fa, 0), 4) "
-                               "WHERE Kind = ?"),
+        db.exec(QStringLiteral("UPDATE JJ_GZMonthTP SET fm_Fa = %1, fm_Cun = ROUND(fm_Total - %1, 4) "
+                               "WHERE Kind = ? AND fm_Total > 0")
+                    .arg(paid),
                 {kGenerated});
         // pJJ_023: the period generated, once, with its range
         db.exec(QStringLiteral("DELETE FROM JJ_GZCreateSNO WHERE SNO = ?"), {run.period});
@@ -233,7 +243,7 @@ void generateWages(Database &db, const WageRun &run)
 
 QString generatedPeriod(Database &db)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT SNO FROM JJ_GZMonthTP WHERE Kind = ? ORDER BY EMID"), {kGenerated});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT SNO FROM JJ_GZMonthTP WHERE Kind = ? ORDER BY EMID LIMIT 1"), {kGenerated});
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 

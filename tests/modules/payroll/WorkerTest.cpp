@@ -77,6 +77,27 @@ TEST_P(WorkerTest, NumbersAreRequiredUniqueAndKeptOnceWorkNamesThem)
     EXPECT_EQ(f->fieldValue("Name").toString(), "张三");
 }
 
+// The check that a worker number is still free of work runs inside the
+// save: piece work booked from a second workstation after the form read
+// the worker refuses the change of number.
+TEST_P(WorkerTest, NumberChangeRefusedWhenAnotherWorkstationBooksWorkMeanwhile)
+{
+    auto f = open<TJJ_EmplyoeerForm>();
+    show(*f, "E1");
+    f->act.FileEdit->trigger();
+    typeIn(*f, "ID", "E9");
+    auto other = scratch.connect();
+    other->exec("insert into JJ_EMQtyMst (SNO, SDate, EMID, EMName) values ('JF9', '2026-03-10', 'E1', '张三')");
+    EXPECT_FALSE(f->SaveRecord());
+    EXPECT_EQ(prompts.lastText(), "工号 E1 已被计件、奖励或扣款记录使用，不能修改。");
+    EXPECT_EQ(count("select count(*) from JJ_Employeer where ID = 'E1'"), 1);
+    EXPECT_EQ(count("select count(*) from JJ_Employeer where ID = 'E9'"), 0);
+    // the work gone again, the same edit goes through
+    other->exec("delete from JJ_EMQtyMst where SNO = 'JF9'");
+    ASSERT_TRUE(f->SaveRecord()) << prompts.lastText().toStdString();
+    EXPECT_EQ(count("select count(*) from JJ_Employeer where ID = 'E9'"), 1);
+}
+
 MODISTA_ON_EACH_BACKEND(WorkerTest);
 
 } // namespace modista::test
