@@ -250,7 +250,11 @@ void TWFDocForm::appendRow(const QVariantMap &row)
                   {field("Color"), rowField(row, field("Color")).toString().trimmed()},
                   {field("Qty"), qty.isNull() ? rowField(row, field("Qty")) : qty}};
     if (order) {
-        v.insert(field("BeiZhu"), rowField(row, field("Forshort")).toString().trimmed());
+        // the order history hands the customer's short name over as the note
+        QString note = rowField(row, field("BeiZhu")).toString().trimmed();
+        if (note.isEmpty())
+            note = rowField(row, field("Forshort")).toString().trimmed();
+        v.insert(field("BeiZhu"), note);
         v.insert(field("LimitDate"), rowField(row, field("LimitDate")).toString().left(10));
     } else {
         v.insert(field("Price"), rowField(row, field("Price")));

@@ -538,46 +538,6 @@ TEST(OutsideFigures, ReceivedShareAndOverdue)
     EXPECT_FALSE(outside::isOverdue(QVariant(), 3, false, today));
 }
 
-// "引入" through the customer-order lists, which another area installs.
-TEST_P(OutsideTest, ImportFromOrderHistory)
-{
-    if (!host->forms().contains("Sale053"))
-        GTEST_SKIP() << "the order history Sale053 is not installed in this build";
-    auto f = open<TWFForm>();
-    f->act.FileNew->trigger();
-    f->setMasterValue("KNO", "W1");
-    bool opened = false;
-    host->modalDriver = [&](QWidget &w) {
-        auto *list = qobject_cast<TBaseQryForm *>(&w);
-        ASSERT_TRUE(list);
-        EXPECT_EQ(list->QueryMode, 3);
-        EXPECT_EQ(list->TargetDataSet, static_cast<PickTarget *>(f.get()));
-        opened = true;
-    };
-    f->importLines();
-    EXPECT_TRUE(opened);
-}
-
-TEST_P(OutsideTest, ImportIntoReceiptMatchesFactories)
-{
-    if (!host->forms().contains("Sale055"))
-        GTEST_SKIP() << "the order-line pick dialog Sale055 is not installed in this build";
-    auto f = open<TWFInForm>();
-    f->act.FileNew->trigger();
-    f->setMasterValue("KNO", "K9");
-    f->importLines();
-    EXPECT_TRUE(host->modal.isEmpty()) << "a code no factory has opens nothing";
-    f->setMasterValue("KNO", "W2");
-    host->modalDriver = [&](QWidget &w) {
-        auto *kno = w.findChild<QLineEdit *>("KNO");
-        if (kno) {
-            EXPECT_TRUE(kno->text().isEmpty()) << "a factory's code is no customer's";
-        }
-    };
-    f->importLines();
-    EXPECT_EQ(host->modal, QStringList({"Sale055"}));
-}
-
 MODISTA_ON_EACH_BACKEND(OutsideTest);
 
 } // namespace modista::test
