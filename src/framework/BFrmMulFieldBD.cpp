@@ -382,6 +382,58 @@ bool TBFrmMulFieldBDForm::SaveRecord()
     return true;
 }
 
+bool TBFrmMulFieldBDForm::storeNumbered(const NumberedChecks &checks)
+{
+    const int row = currentRow();
+    const bool isNew = MDataSet->isInserted(row);
+    const QString stored = isNew ? QString() : MDataSet->keyOf(row).value(0).toString();
+    const QString typed = fieldValue(QStringLiteral("SNO")).toString().trimmed();
+    if (typed.isEmpty()) {
+        const QString number = GetNewSNO();
+        if (number.isEmpty())
+            return false;
+        setFieldValue(QStringLiteral("SNO"), number);
+    }
+    const QString key = fieldValue(QStringLiteral("SNO")).toString();
+    const ServerTableModel::SaveResult r = MDataSet->submitAll([&] { return checks(isNew, stored); });
+    if (!r.ok) {
+        showRefusal(r);
+        return false;
+    }
+    WriteUseLog(isNew ? pub().Actions.add : pub().Actions.modify, key);
+    StatusLabel->hide();
+    SetBrowseMode(true);
+    findKey(key);
+    return true;
+}
+
+void TBFrmMulFieldBDForm::removeNumbered(const std::function<ServerTableModel::SaveResult(const QString &)> &checks)
+{
+    const int row = currentRow();
+    const QString key = MDataSet->keyOf(row).value(0).toString();
+    MDataSet->removePending(row);
+    const ServerTableModel::SaveResult r = MDataSet->submitAll([&] { return checks(key); });
+    if (!r.ok) {
+        showRefusal(r);
+        MDataSet->select();
+    } else {
+        WriteUseLog(pub().Actions.remove, key);
+    }
+    SetBrowseMode(true);
+    Mapper->setCurrentIndex(std::min(row, MDataSet->rowCount() - 1));
+}
+
+void TBFrmMulFieldBDForm::findByNumber()
+{
+    if (!MDataSet || edtID->text().trimmed().isEmpty())
+        return;
+    SqlWhere = QStringLiteral("SNO = ?");
+    SqlParams = {edtID->text().trimmed()};
+    TBFrmMulFieldBDForm::FindRecord();
+    SqlWhere.clear();
+    SqlParams.clear();
+}
+
 void TBFrmMulFieldBDForm::DeleteRecord()
 {
     if (!MDataSet)

@@ -67,6 +67,16 @@ public:
     // Reads every detail set again for the current record; edits are dropped.
     void reloadDetails();
 
+    // Documents kept under a number (SNO): a blank number takes the next
+    // one, `checks` run inside the save's transaction (new or not, and the
+    // number stored before), the save is logged and the record shown again.
+    using NumberedChecks = std::function<ServerTableModel::SaveResult(bool isNew, const QString &storedKey)>;
+    bool storeNumbered(const NumberedChecks &checks);
+    // Removes the current numbered record; `checks` get its stored number.
+    void removeNumbered(const std::function<ServerTableModel::SaveResult(const QString &storedKey)> &checks);
+    // The record whose number is typed in the quick-find box.
+    void findByNumber();
+
     // Virtual operations, in the order module forms override them.
     virtual void NewRecord();
     virtual void EditRecord();

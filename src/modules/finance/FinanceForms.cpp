@@ -218,57 +218,19 @@ bool TAccRecordForm::SaveRecord()
         return false;
     if (m_kind == RecordKind::Transfer)
         setFieldValue(QStringLiteral("FMoneyIn"), v.value(QStringLiteral("FMoneyIn")));
-    const int row = currentRow();
-    const bool isNew = MDataSet->isInserted(row);
-    const QString stored = isNew ? QString() : MDataSet->keyOf(row).value(0).toString();
-    if (isBlank(fieldValue(QStringLiteral("SNO")))) {
-        const QString number = GetNewSNO();
-        if (number.isEmpty())
-            return false;
-        setFieldValue(QStringLiteral("SNO"), number);
-    }
-    const QString key = fieldValue(QStringLiteral("SNO")).toString();
-    const ServerTableModel::SaveResult r = MDataSet->submitAll([&] { return serverChecks(isNew, stored); });
-    if (!r.ok) {
-        showRefusal(r);
-        return false;
-    }
-    WriteUseLog(isNew ? pub().Actions.add : pub().Actions.modify, key);
-    StatusLabel->hide();
-    SetBrowseMode(true);
-    findKey(key);
-    return true;
+    return storeNumbered([this](bool isNew, const QString &stored) { return serverChecks(isNew, stored); });
 }
 
 void TAccRecordForm::DeleteRecord()
 {
-    if (!MDataSet)
+    if (!MDataSet || currentRow() < 0 || !CheckAccDate(fieldValue(QStringLiteral("SDate")).toString()))
         return;
-    const int row = currentRow();
-    if (row < 0 || !CheckAccDate(fieldValue(QStringLiteral("SDate")).toString()))
-        return;
-    const QString key = MDataSet->keyOf(row).value(0).toString();
-    MDataSet->removePending(row);
-    const ServerTableModel::SaveResult r = MDataSet->submitAll([&] { return serverChecks(false, key, true); });
-    if (!r.ok) {
-        showRefusal(r);
-        MDataSet->select();
-    } else {
-        WriteUseLog(pub().Actions.remove, key);
-    }
-    SetBrowseMode(true);
-    Mapper->setCurrentIndex(std::min(row, MDataSet->rowCount() - 1));
+    removeNumbered([this](const QString &stored) { return serverChecks(false, stored, true); });
 }
 
 void TAccRecordForm::FindRecord()
 {
-    if (!MDataSet || edtID->text().trimmed().isEmpty())
-        return;
-    SqlWhere = QStringLiteral("SNO = ?");
-    SqlParams = {edtID->text().trimmed()};
-    TBFrmMulFieldBDForm::FindRecord();
-    SqlWhere.clear();
-    SqlParams.clear();
+    findByNumber();
 }
 
 void TAccRecordForm::lookUpParty()

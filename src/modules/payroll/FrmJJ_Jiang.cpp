@@ -234,59 +234,21 @@ bool TJJ_JiangForm::SaveRecord()
     if (!checked)
         return false;
     setFieldValue(QStringLiteral("EMID"), fieldValue(QStringLiteral("EMID")).toString().trimmed());
-    const int row = currentRow();
-    const bool isNew = MDataSet->isInserted(row);
-    const QString stored = isNew ? QString() : MDataSet->keyOf(row).value(0).toString();
-    if (blank(fieldValue(QStringLiteral("SNO")))) {
-        const QString number = GetNewSNO();
-        if (number.isEmpty())
-            return false;
-        setFieldValue(QStringLiteral("SNO"), number);
-    }
-    const QString key = fieldValue(QStringLiteral("SNO")).toString();
-    const ServerTableModel::SaveResult r = MDataSet->submitAll([&] { return serverChecks(isNew, stored, false); });
-    if (!r.ok) {
-        showRefusal(r);
-        return false;
-    }
-    WriteUseLog(isNew ? pub().Actions.add : pub().Actions.modify, key);
-    StatusLabel->hide();
-    SetBrowseMode(true);
-    findKey(key);
-    return true;
+    return storeNumbered([this](bool isNew, const QString &stored) { return serverChecks(isNew, stored, false); });
 }
 
 void TJJ_JiangForm::DeleteRecord()
 {
-    if (!MDataSet)
-        return;
-    const int row = currentRow();
-    if (row < 0)
+    if (!MDataSet || currentRow() < 0)
         return;
     if (!guarded([this] { payroll::checkNotCarried(db(), fieldValue(QStringLiteral("SDate"))); }))
         return;
-    const QString key = MDataSet->keyOf(row).value(0).toString();
-    MDataSet->removePending(row);
-    const ServerTableModel::SaveResult r = MDataSet->submitAll([&] { return serverChecks(false, key, true); });
-    if (!r.ok) {
-        showRefusal(r);
-        MDataSet->select();
-    } else {
-        WriteUseLog(pub().Actions.remove, key);
-    }
-    SetBrowseMode(true);
-    Mapper->setCurrentIndex(std::min(row, MDataSet->rowCount() - 1));
+    removeNumbered([this](const QString &stored) { return serverChecks(false, stored, true); });
 }
 
 void TJJ_JiangForm::FindRecord()
 {
-    if (!MDataSet || edtID->text().trimmed().isEmpty())
-        return;
-    SqlWhere = QStringLiteral("SNO = ?");
-    SqlParams = {edtID->text().trimmed()};
-    TBFrmMulFieldBDForm::FindRecord();
-    SqlWhere.clear();
-    SqlParams.clear();
+    findByNumber();
 }
 
 void TJJ_JiangForm::ShowRecord(const QString &sno)
