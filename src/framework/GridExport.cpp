@@ -1,4 +1,5 @@
 #include "GridExport.h"
+#include "SaveFile.h"
 #include "GridLayout.h"
 #include "NumberFormat.h"
 #include "Database.h"
@@ -250,11 +251,10 @@ qint64 ExportGrid(QTableView *grid, Database *db, QWidget *parent)
                            Prompter::Icon::Information, Prompter::Buttons::Ok);
         return -1;
     }
-    QString file = prompter().saveFileName(QStringLiteral("导出到 Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    const QString file =
+        askSaveFile(QStringLiteral("导出到 Excel"), QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"));
     if (file.isEmpty())
         return -1;
-    if (QFileInfo(file).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
-        file += QStringLiteral(".xlsx");
 
     QProgressDialog dlg(QStringLiteral("正在导出……"), QStringLiteral("取消"), 0, 0, parent ? parent : grid->window());
     dlg.setWindowTitle(QStringLiteral("导出"));

@@ -1,4 +1,5 @@
 #include "deliveries/OrderVolumeChart.h"
+#include "SaveFile.h"
 #include "FormReports.h"
 #include "Prompter.h"
 
@@ -109,11 +110,9 @@ bool OrderVolumeChart::exportPng(const QString &path, QString *error) const
 
 void OrderVolumeChart::savePng()
 {
-    QString path = prompter().saveFileName(QStringLiteral("导出图片"), QStringLiteral("PNG 图片 (*.png)"));
+    const QString path = askSaveFile(QStringLiteral("导出图片"), QStringLiteral("PNG 图片 (*.png)"), QStringLiteral("png"));
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        path += QStringLiteral(".png");
     QString error;
     if (!exportPng(path, &error))
         prompter().message(QStringLiteral("提示"), error, Prompter::Icon::Warning, Prompter::Buttons::Ok);

@@ -1,4 +1,5 @@
 #include "payroll/FrmJJ_GZ.h"
+#include "SaveFile.h"
 #include "payroll/FrmJJ_CC.h"
 #include "payroll/FrmJJ_Jiang.h"
 #include "payroll/WageSlips.h"
@@ -273,11 +274,9 @@ TJJ_WageQryForm::TJJ_WageQryForm(ModuleHost &host, const QString &formId, QWidge
     slips->setObjectName(QStringLiteral("btnSlips"));
     addToolButton(slips);
     connect(slips, &QAction::triggered, this, [this] {
-        QString file = prompter().saveFileName(QStringLiteral("工资条"), QStringLiteral("PDF (*.pdf)"));
+        const QString file = askSaveFile(QStringLiteral("工资条"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
         if (file.isEmpty())
             return;
-        if (QFileInfo(file).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
-            file += QStringLiteral(".pdf");
         if (writeSlips(file))
             ShowMsg(Msg::Done);
     });
@@ -385,11 +384,10 @@ TJJ_GZEditForm::TJJ_GZEditForm(ModuleHost &host, QWidget *parent) : TJJ_WageQryF
     bank->setObjectName(QStringLiteral("btnBank"));
     addToolButton(bank);
     connect(bank, &QAction::triggered, this, [this] {
-        QString file = prompter().saveFileName(QStringLiteral("银行发放表"), QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        const QString file =
+            askSaveFile(QStringLiteral("银行发放表"), QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"));
         if (file.isEmpty())
             return;
-        if (QFileInfo(file).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
-            file += QStringLiteral(".xlsx");
         if (writeBankList(file))
             ShowMsg(Msg::Done);
     });
@@ -528,11 +526,10 @@ TJJ_GZQryForm::TJJ_GZQryForm(ModuleHost &host, QWidget *parent) : TJJ_WageQryFor
     bank->setObjectName(QStringLiteral("btnBank"));
     addToolButton(bank);
     connect(bank, &QAction::triggered, this, [this] {
-        QString file = prompter().saveFileName(QStringLiteral("银行发放表"), QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        const QString file =
+            askSaveFile(QStringLiteral("银行发放表"), QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"));
         if (file.isEmpty())
             return;
-        if (QFileInfo(file).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
-            file += QStringLiteral(".xlsx");
         if (writeBankList(file))
             ShowMsg(Msg::Done);
     });
