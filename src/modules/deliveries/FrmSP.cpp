@@ -121,7 +121,12 @@ bool TSPForm::CheckBeforeSave()
     QStringList over;
     if (!guarded([&] { over = overDelivered(db(), lines, IsNew ? QString() : SNO); }, Msg::LoadFailed))
         return false;
-    return over.isEmpty() || ShowMsg(Msg::OverDelivered, over.join(QLatin1Char('\n'))) == Prompter::Ok;
+    if (!over.isEmpty() && ShowMsg(Msg::OverDelivered, over.join(QLatin1Char('\n'))) != Prompter::Ok)
+        return false;
+    // the note shows what is stored: the customer settles when nobody else is named
+    if (masterValue(QStringLiteral("AccCom")).toString().trimmed().isEmpty())
+        setMasterValue(QStringLiteral("AccCom"), masterValue(QStringLiteral("ForShort")));
+    return true;
 }
 
 void TSPForm::DoImport()

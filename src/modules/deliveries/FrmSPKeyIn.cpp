@@ -28,13 +28,15 @@ TSPKeyInForm::TSPKeyInForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(hos
     for (QLabel *l : DataPanel->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
         if (l->buddy() == KNO)
             l->hide();
+    QtyTpEdit = addFilterEdit(QStringLiteral("出货数"), QStringLiteral("QtyTpEdit"));
+    // beside the quantity box, in the slot after it; the hidden customer box keeps its own
     auto *grid = static_cast<QGridLayout *>(DataPanel->layout());
-    const int row = grid->rowCount();
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(QtyTpEdit), &row, &column, &rowSpan, &columnSpan);
     CheckBox1 = new QCheckBox(QStringLiteral("未交齐"), DataPanel);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setChecked(true);
-    grid->addWidget(CheckBox1, row, 1);
-    QtyTpEdit = addFilterEdit(QStringLiteral("出货数"), QStringLiteral("QtyTpEdit"));
+    grid->addWidget(CheckBox1, row, column + 1);
     QtyTpEdit->setValidator(new QIntValidator(0, 99999999, QtyTpEdit));
     QtyTpEdit->setToolTip(QStringLiteral("输入当前行本次出货的数量，回车确认"));
     connect(ID, &QLineEdit::returnPressed, this, [this] { applyStyleFilter(); });

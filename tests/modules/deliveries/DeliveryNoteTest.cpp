@@ -54,6 +54,7 @@ TEST_P(DeliveryNoteTest, SaveResaveAndDeleteMoveOnlyWhatChanged)
     EXPECT_EQ(db().scalar("select AccCom from SPMst where SNO = ?", {sno}).toString(), "华联") << "settled by the customer";
     EXPECT_EQ(Money::fromVariant(db().scalar("select FMoney from AccSP where SNO = ?", {sno})).toString(2), "310.00");
     EXPECT_EQ(db().scalar("select AccCom from AccSP where SNO = ?", {sno}).toString(), "华联");
+    EXPECT_EQ(f->masterValue("AccCom").toString(), "华联") << "the note shows what was stored";
     f->act.FilePrint->trigger();
     EXPECT_EQ(host->previewed, QStringList{"Sale007"});
     EXPECT_TRUE(host->lastValues.contains(sno));

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -115,6 +116,22 @@ TEST_P(DeliveriesTest, ShipPickFilters)
         EXPECT_EQ(visible(), 3);
         auto *notDone = list->findChild<QCheckBox *>("CheckBox1");
         ASSERT_TRUE(notDone);
+        // where the clerk can see and click it, not under another box
+        EXPECT_TRUE(notDone->isVisibleTo(list));
+        auto *panel = qobject_cast<QGridLayout *>(list->DataPanel->layout());
+        ASSERT_TRUE(panel);
+        auto cell = [&](int i) {
+            int r = 0, c = 0, rs = 0, cs = 0;
+            panel->getItemPosition(i, &r, &c, &rs, &cs);
+            return std::pair(r, c);
+        };
+        const auto tick = cell(panel->indexOf(notDone));
+        for (int i = 0; i < panel->count(); ++i) {
+            QWidget *other = panel->itemAt(i)->widget();
+            if (other && other != notDone && other->isVisibleTo(list)) {
+                EXPECT_NE(cell(i), tick) << other->objectName().toStdString();
+            }
+        }
         notDone->setChecked(false);
         list->act.FileFind->trigger();
         EXPECT_EQ(visible(), 4);
