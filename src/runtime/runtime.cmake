@@ -1,6 +1,6 @@
 # The shared runtime every program and module links.
 add_library(modista_runtime STATIC
-  Database.cpp Money.cpp NumberFormat.cpp Prompter.cpp MessageCatalogue.cpp PublicUnit.cpp GridLayout.cpp
+  Database.cpp Money.cpp NumberFormat.cpp Prompter.cpp MessageCatalogue.cpp PublicUnit.cpp GridLayout.cpp CellOverlay.cpp
   FormInfo.cpp Password.cpp ProcedureRegistry.cpp ModuleCatalog.cpp CoreModule.cpp
   LocalStore.cpp Backup.cpp PubClass.cpp SqliteExact.cpp LoginGuard.cpp)
 target_include_directories(modista_runtime PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

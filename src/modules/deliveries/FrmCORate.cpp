@@ -48,10 +48,7 @@ public:
             return;
         const double qty = m_model->value(index.row(), QStringLiteral("Qty")).toDouble();
         const double owed = m_model->value(index.row(), QStringLiteral("QtyQian")).toDouble();
-        const double share = qty > 0 ? std::clamp((qty - owed) / qty, 0.0, 1.0) : 0.0;
-        QRect bar = option.rect.adjusted(1, 3, -1, -3);
-        bar.setWidth(int(bar.width() * share));
-        painter->fillRect(bar, QColor(0x30, 0xa0, 0x30, 90));
+        paintShareBar(painter, option.rect, qty > 0 ? (qty - owed) / qty : 0.0, QColor(0x30, 0xa0, 0x30));
     }
 
 protected:
@@ -96,7 +93,10 @@ TCORateForm::TCORateForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(host,
         connect(b, &QRadioButton::clicked, this, [this] { act.FileFind->trigger(); });
     }
     radios->addStretch(1);
-    grid->addLayout(radios, grid->rowCount(), 1, 1, 5);
+    // on the row of the second date, after it
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(DTP2), &row, &column, &rowSpan, &columnSpan);
+    grid->addLayout(radios, row, column + 1, 1, 6);
     DataSel->setText(QStringLiteral("结单"));
     auto *look = new ClosedInRed(MDataSet, DataGrid);
     DataGrid->setItemDelegate(look);

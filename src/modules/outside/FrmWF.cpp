@@ -2,6 +2,7 @@
 #include "outside/OutsideData.h"
 #include "outside/OutsideTemplates.h"
 #include "orders/CustomerPicker.h"
+#include "CellOverlay.h"
 #include "FramePIC.h"
 #include "LazyQueryModel.h"
 #include "MessageCatalogue.h"
@@ -479,8 +480,8 @@ void TWFInForm::DBGrid1DblClick(int row)
 namespace {
 
 // The progress list's colours: closed red, a return line blue, overdue
-// orange; the received share as a bar.
-class RateDelegate : public QStyledItemDelegate {
+// orange; the received share as a bar behind its figure.
+class RateDelegate : public QStyledItemDelegate, public CellOverlay {
 public:
     RateDelegate(LazyQueryModel *model, bool progress, QObject *parent)
         : QStyledItemDelegate(parent), m_model(model), m_progress(progress)
@@ -490,6 +491,20 @@ public:
     {
         Q_UNUSED(locale)
         return LazyQueryModel::displayText(value);
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        paintOver(painter, option, index);
+    }
+    void paintOver(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!m_progress || m_model->fieldName(index.column()).compare(QLatin1String("InRate"), Qt::CaseInsensitive) != 0)
+            return;
+        const int share = qBound(0, m_model->value(index.row(), index.column()).toInt(), 100);
+        const QColor own = colourOf(index.row());
+        paintShareBar(painter, option.rect, share / 100.0,
+                      share >= 100 ? QColor(0x2e, 0x7d, 0x32) : own.isValid() ? own : QColor(0x1f, 0x5f, 0xa8));
     }
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
@@ -503,7 +518,6 @@ public:
         if (!m_progress)
             return;
         if (f == QLatin1String("INRATE")) {
-            // the figure; ShareBarDelegate draws the bar beside it
             option->text = QStringLiteral("%1%").arg(qBound(0, v.toInt(), 100));
             option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
         }
@@ -528,40 +542,6 @@ public:
 private:
     LazyQueryModel *m_model;
     bool m_progress;
-};
-
-// The received share as a painted bar. Not a QStyledItemDelegate: a grid
-// layout's column only shapes the text of those and paints them itself.
-class ShareBarDelegate : public QAbstractItemDelegate {
-public:
-    ShareBarDelegate(RateDelegate *rows, QObject *parent) : QAbstractItemDelegate(parent), m_rows(rows) {}
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        m_rows->initStyleOption(&opt, index);
-        painter->save();
-        if (opt.state.testFlag(QStyle::State_Selected))
-            painter->fillRect(opt.rect, opt.palette.highlight());
-        const QRect text = opt.rect.adjusted(opt.rect.width() - 44, 0, -4, 0);
-        const QRect bar = opt.rect.adjusted(4, 5, -48, -5);
-        const int share = qBound(0, opt.text.chopped(1).toInt(), 100);
-        if (bar.width() > 4) {
-            painter->setPen(QColor(0xb0, 0xb0, 0xb0));
-            painter->setBrush(QColor(0xee, 0xee, 0xee));
-            painter->drawRect(bar.adjusted(0, 0, -1, -1));
-            const QColor own = opt.palette.color(QPalette::Text);
-            const QColor fill = share >= 100 ? QColor(0x2e, 0x7d, 0x32) : own == QColor(Qt::black) ? QColor(0x1f, 0x5f, 0xa8) : own;
-            painter->fillRect(QRect(bar.left() + 1, bar.top() + 1, (bar.width() - 2) * share / 100, bar.height() - 2), fill);
-        }
-        painter->setPen(opt.state.testFlag(QStyle::State_Selected) ? opt.palette.color(QPalette::HighlightedText)
-                                                                    : opt.palette.color(QPalette::Text));
-        painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, opt.text);
-        painter->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {150, 22}; }
-
-private:
-    RateDelegate *m_rows;
 };
 
 } // namespace
@@ -674,19 +654,7 @@ TWFRateForm::TWFRateForm(ModuleHost &host, QWidget *parent)
     SqlOrder = QStringLiteral(" order by SDate, SNO, Style, LineID");
     m_docFormId = QStringLiteral("-");
     addFilters(15);
-    auto *rows = new RateDelegate(MDataSet, true, DataGrid);
-    DataGrid->setItemDelegate(rows);
-    auto *bar = new ShareBarDelegate(rows, DataGrid);
-    // set after the layout is applied, which wraps whatever the column had
-    connect(MDataSet, &QAbstractItemModel::modelReset, this, [this, bar, rows] {
-        const int c = MDataSet->fieldIndex(QStringLiteral("InRate"));
-        QAbstractItemDelegate *current = c >= 0 ? DataGrid->itemDelegateForColumn(c) : nullptr;
-        if (c < 0 || current == bar)
-            return;
-        DataGrid->setItemDelegateForColumn(c, bar);
-        if (current && current != rows)
-            current->deleteLater();
-    });
+    DataGrid->setItemDelegate(new RateDelegate(MDataSet, true, DataGrid));
     cbOpenOnly = new QCheckBox(QStringLiteral("仅统计未结单"), this);
     cbOpenOnly->setObjectName(QStringLiteral("cbOpenOnly"));
     cbOpenOnly->setChecked(true);

@@ -408,6 +408,20 @@ TEST_P(OutsideTest, ProgressShowsFiguresAndClosesLines)
     EXPECT_GE(rate->PICFrame->x(), rate->DataGrid->geometry().right());
     EXPECT_GT(rate->MXGrid->y(), rate->DataGrid->geometry().bottom());
     EXPECT_LT(rate->MXGrid->geometry().bottom(), rate->SumPL->y());
+
+    // the received share is a bar in its cell, under the column's layout
+    const int share = rate->MDataSet->fieldIndex("InRate");
+    ASSERT_GE(share, 0);
+    rate->DataGrid->scrollTo(rate->MDataSet->index(at(nos[0]), share));
+    rate->DataGrid->selectionModel()->clear();
+    const QImage shot = rate->DataGrid->viewport()->grab().toImage();
+    auto tint = [&](int row) {
+        const QRect cell = rate->DataGrid->visualRect(rate->MDataSet->index(row, share));
+        const QColor c = shot.pixelColor(cell.left() + 4, cell.top() + 4);
+        return c.blue() - c.red();
+    };
+    EXPECT_GT(tint(at(nos[0])), 20) << "three quarters received";
+    EXPECT_LT(std::abs(tint(at(nos[1]))), 10) << "nothing received, no bar";
     rate->hide();
 }
 
