@@ -1,4 +1,5 @@
 #include "Areas.h"
+#include "admin/DataClearing.h"
 #include "ModuleCatalog.h"
 #include "PubClass.h"
 #include "ServerConfig.h"
@@ -8,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace modista;
@@ -45,6 +48,58 @@ TEST_P(SetupTest, DemoFactoryLoadsOnceWithItsClosing)
     EXPECT_GT(db->scalar("select count(*) from StockMateJZS where SNO <> '00-BS'").toInt(), 0) << "last month closed";
     EXPECT_GT(db->scalar("select count(*) from StockNumMate where Qty > 0").toInt(), 0);
     EXPECT_FALSE(runSetup(o, builtinModules()).demoLoaded) << "loaded once";
+}
+
+// "删除基本资料" on a whole factory leaves no business row in any area: what
+// stays is who may log in, what the forms look like and the program's own
+// bookkeeping.
+TEST_P(SetupTest, ClearingEverythingOfTheDemoLeavesNoBusinessRow)
+{
+    SetupOptions o = options();
+    o.demo = true;
+    ASSERT_TRUE(runSetup(o, builtinModules()).ok);
+    auto db = scratch.connect();
+    const admin::Actor admin{QStringLiteral("admin"), QStringLiteral("Administrator")};
+
+    // up to a date inside the demo's months: no line outlives its header,
+    // no delivery note its invoice
+    const admin::ClearResult part = admin::clearData(*db, admin, {QDate::currentDate().addDays(-30), false});
+    EXPECT_GT(part.headers, 0);
+    const std::pair<const char *, const char *> pairs[] = {
+        {"NeedDan1", "NeedDan2"}, {"MOMst", "MODtl"},   {"POMst", "PODtl"},     {"PO_Mst", "PO_Liao"},
+        {"SPMst", "SPDtl"},       {"WFMst", "WFDtl"},   {"WFInMst", "WFInDtl"}, {"WFBackMst", "WFBackDtl"},
+        {"AccIncome1", "AccIncome2"}, {"AccFY1", "AccFY2"}, {"StockMateIn", "StockMateInDtl"},
+        {"StockMateOut", "StockMateOutDtl"}, {"JJ_CCMst", "JJ_CCDtl"}, {"JJ_EMQtyMst", "JJ_EMQtyDtl"},
+        {"AccSP", "SPMst"}};
+    for (auto [header, lines] : pairs)
+        EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from %1 l where not exists "
+                                            "(select 1 from %2 h where h.SNO = l.SNO)")
+                                 .arg(QString::fromLatin1(lines), QString::fromLatin1(header)))
+                      .toInt(),
+                  0)
+            << lines << " without " << header;
+
+    admin::clearData(*db, admin, {QDate(), true});
+    // who may log in and with what rights, the forms' own data, the program's
+    // bookkeeping, and the short lists (sizes, colours, processes...) the
+    // clearing has never named
+    const QSet<QString> kept{"users", "qx", "qxtp", "forminfo", "sysgrid", "fr", "changguixinxi", "schemaversion",
+                             "uselog", "loginfail", "procedures", "docversion", "jj_gzlock", "usefile", "softfile",
+                             "sizes", "color", "transtype", "poslist", "gx"};
+    QSqlQuery q = db->exec(db->isSqlite() ? QStringLiteral("select name from sqlite_master where type = 'table' "
+                                                           "and name not like 'sqlite%'")
+                                          : QStringLiteral("select table_name from information_schema.tables where "
+                                                           "table_schema = current_schema() and table_type = 'BASE TABLE'"));
+    QStringList left;
+    while (q.next()) {
+        const QString table = q.value(0).toString();
+        if (kept.contains(table.toLower()))
+            continue;
+        const int rows = db->scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+        if (rows > 0)
+            left << QStringLiteral("%1=%2").arg(table).arg(rows);
+    }
+    EXPECT_EQ(left, QStringList()) << left.join(' ').toStdString();
 }
 
 // The demo styles' pictures go to the shared folder Server.ini names; with

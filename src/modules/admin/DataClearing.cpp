@@ -31,6 +31,12 @@ const QList<HeaderTable> &datedTables()
         {"AccIncome1", {"AccIncome2"}, Books::Finance},
         {"AccFY1", {"AccFY2"}, Books::Finance},
         {"AccSP", {}, Books::Finance},
+        // a delivery note goes with its invoice, and the money documents with the books
+        {"SPMst", {"SPDtl"}, Books::Finance},
+        {"AccIncome", {}, Books::Finance},
+        {"AccPay", {}, Books::Finance},
+        {"AccInOut", {}, Books::Finance},
+        {"PO_Mst", {"PO_Liao", "PO_Fu"}},
         {"WFMst", {}},
         {"WFInMst", {}},
         {"WFBackMst", {}},
@@ -60,7 +66,10 @@ const QStringList &basicTables()
         // the lines and records of the above
         "MODtl", "MoWei", "PODtl", "AccIncome2", "AccFY2", "StockMateCheckDtl", "StockMateInDtl", "StockMateOutDtl",
         "StockMateJZS", "StockNumMove", "JJ_CCDtl", "JJ_CCZa", "JJ_EMQtyDtl", "JJ_ProdGXDtl", "ChanPinBOM",
-        "ChanPinBOM2", "ChanPinBOM4", "ChanPinBOM5", "Acc_JZSNO", "Acc_JZAcc", "Acc_JZYS", "Acc_JZYF"};
+        "ChanPinBOM2", "ChanPinBOM4", "ChanPinBOM5", "Acc_JZSNO", "Acc_JZAcc", "Acc_JZYS", "Acc_JZYF",
+        // documents and records the areas added since, so that none is left without what it names
+        "SPMst", "SPDtl", "AccIncome", "AccPay", "AccInOut", "Account", "PO_Mst", "PO_Liao", "PO_Fu", "WFDtl",
+        "WFInDtl", "WFBackDtl", "JJ_GZMonth", "JJ_GZSNOItem", "JJ_GZLiZhi"};
     return t;
 }
 
