@@ -9,6 +9,8 @@
 #include "SelectForms.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -130,9 +132,20 @@ void TCORateForm::BuildWhere()
     const Where w = progressWhere(KNO->text(), ID->text(),
                                   DateStyle->currentIndex() == 1 ? DayKind::Delivery : DayKind::Ordered, DTP1->date(),
                                   DTP2->date(), which);
-    SqlWhere = SumWhere = w.sql;
+    SqlWhere = SumWhere = w.sql + (m_openOnly ? QStringLiteral(" and (FinishYn is null or FinishYn = 0)") : QString());
     SqlWhereParams = SumWhereParams = w.params;
     RunQuery();
+}
+
+bool TCORateForm::previewKey(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && QApplication::focusWidget() == ID) {
+        m_openOnly = true;
+        act.FileFind->trigger();
+        m_openOnly = false;
+        return true;
+    }
+    return TBaseQryForm::previewKey(e);
 }
 
 void TCORateForm::DataSelExecute()

@@ -24,6 +24,14 @@ public:
     void BuildWhere() override;
     void DataSelExecute() override;
     void DoPrint() override;
+
+protected:
+    // Enter in the style box finds that style's lines still open, whichever
+    // choice is made; the next find shows the choice again.
+    bool previewKey(QKeyEvent *e) override;
+
+private:
+    bool m_openOnly = false;
 };
 
 } // namespace modista::deliveries

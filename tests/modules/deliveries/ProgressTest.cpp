@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTest>
 
 namespace modista::test {
 
@@ -56,6 +57,33 @@ TEST_P(DeliveriesTest, ProgressFiltersAndClosingALine)
             std::sort(want.begin(), want.end());
         EXPECT_EQ(got, want);
     }
+
+    // Enter in the style box: that style's open lines, whatever the choice; the next find lets go
+    list->findChild<QDateEdit *>("DTP1")->setDate(QDate::currentDate().addDays(-60));
+    list->findChild<QComboBox *>("DateStyle")->setCurrentIndex(0);
+    list->findChild<QLineEdit *>("KNO")->clear();
+    auto *style = list->findChild<QLineEdit *>("ID");
+    list->show();
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    const std::pair<const char *, QStringList> choices[] = {
+        {"RadioButton1", {"D1/S", "D1/M"}}, {"RadioButton3", {}} /* delivered and still open: none */};
+    for (const auto &[radio, openA1] : choices) {
+        SCOPED_TRACE(radio);
+        list->findChild<QRadioButton *>(radio)->setChecked(true);
+        style->setText("B2");
+        style->setFocus();
+        QTest::keyClick(style, Qt::Key_Return);
+        EXPECT_EQ(rows(), QStringList()) << "B2's one line is closed";
+        style->setText("A1");
+        QTest::keyClick(style, Qt::Key_Return);
+        EXPECT_EQ(rows(), openA1);
+    }
+    style->setText("B2");
+    list->findChild<QRadioButton *>("RadioButton1")->click();
+    EXPECT_EQ(rows(), QStringList({"D1/L"})) << "a find by the choice shows closed lines again";
+    style->clear();
+    list->hide();
 
     // each line's delivered share is a bar in the owed column, under the column's layout
     list->resize(1200, 600);
