@@ -70,15 +70,15 @@ void declareForms(ModuleDef &m)
                    + Columns{text("autoNOWF", "加工编号", 100), text("BeiZhu", "备注", 100), text("Writer", "制单", 60)});
     forms.list("WW52", "加工进度查询", "vWFRate",
                {text("Forshort", "厂家", 80), text("GX", "工序", 56), text("Style", "类", 28), text("ID", "款式", 80),
-                text("Color", "颜色", 60), text("GuiGe", "规格", 48), date("SDate", "下单日期", 56),
-                date("LimitDate", "交货期", 70), qty("Qty", "数量", 60).sum(), qty("InQty", "已收货", 60).sum(),
-                qty("QianQty", "欠数", 60).sum(), text("InRate", "收货进度", 150), text("FinishYN", "结单", 36),
+                text("Color", "颜色", 60), text("GuiGe", "规格", 48), date("SDate", "下单日期", 84),
+                date("LimitDate", "交货期", 84), qty("Qty", "数量", 60).sum(), qty("InQty", "已收货", 60).sum(),
+                qty("QianQty", "欠数", 60).sum(), text("InRate", "收货进度", 130), text("FinishYN", "结单", 36),
                 price("Price", "单价", 56), text("autoNOWF", "加工编号", 100), text("OldSNO", "厂家单号", 80),
                 text("SNO", "系统单号", 110)});
     // what each factory still owes, one factory a sheet
     forms.list("WW54", "加工欠数表", "vWFOwed",
                {text("KNO", "厂商编号", 70), text("Forshort", "厂家", 90), text("GX", "工序", 56), text("Style", "类", 28),
-                text("SNO", "系统单号", 110), date("SDate", "发货日期", 64), date("LimitDate", "交货期", 70),
+                text("SNO", "系统单号", 110), date("SDate", "发货日期", 84), date("LimitDate", "交货期", 84),
                 text("ID", "款式", 80), text("Color", "颜色", 60), text("GuiGe", "规格", 48), qty("Qty", "发出", 56).sum(),
                 qty("InQty", "已收", 56).sum(), qty("QianQty", "欠数", 56).sum(), text("autoNOWF", "加工编号", 100)});
 }
