@@ -26,6 +26,19 @@ Where joined(const QStringList &conds, const QVariantList &params)
     return w;
 }
 
+// SQLite keeps no spread of dates, so it takes any range on the order date
+// for a narrow one; the lists in order-number order must not sort a year
+// of lines for their first screen. `range` is the range's condition.
+Where steered(QStringList conds, const QVariantList &params, int range, const QDate &from, const QDate &to)
+{
+    Where w = joined(conds, params);
+    if (from.daysTo(to) > 1) {
+        conds[range] = QStringLiteral("likelihood(%1, 0.9)").arg(conds.at(range));
+        w.sqliteListSql = joined(conds, params).sql;
+    }
+    return w;
+}
+
 void addEquals(QStringList &conds, QVariantList &params, const Boxes &boxes)
 {
     for (const auto &[name, text] : boxes) {
@@ -64,7 +77,7 @@ Where pickWhere(const QDate &from, const QDate &to, const QString &customer, boo
     }
     if (notDone)
         conds << QStringLiteral("(FinishYn is null or FinishYn = 0)");
-    return joined(conds, params);
+    return steered(conds, params, 0, from, to);
 }
 
 Where orderHistoryWhere(const Boxes &boxes, DayKind kind, const QDate &from, const QDate &to)
@@ -104,7 +117,7 @@ Where progressWhere(const QString &customer, const QString &style, DayKind kind,
         conds << QStringLiteral("(FinishYn is null or FinishYn = 0)");
     else if (which == Delivered::Done)
         conds << QStringLiteral("(FinishYn = 1)");
-    return joined(conds, params);
+    return kind == DayKind::Ordered ? steered(conds, params, 0, from, to) : joined(conds, params);
 }
 
 Where boxesWhere(const Boxes &boxes, const QDate &from, const QDate &to, const QString &dateColumn)

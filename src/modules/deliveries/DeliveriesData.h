@@ -18,6 +18,12 @@ namespace modista::deliveries {
 struct Where {
     QString sql;
     QVariantList params;
+    // The list's where part on SQLite where the order-date range spans more
+    // than a day: the range is marked as holding most lines, so that the
+    // planner walks the orders in number order and stops at the first
+    // screen instead of sorting every line of the range. Empty otherwise;
+    // the same parameters.
+    QString sqliteListSql;
 };
 
 // A filter box's name and its text, in control order.

@@ -130,7 +130,8 @@ void TCORateForm::BuildWhere()
     const Where w = progressWhere(KNO->text(), ID->text(),
                                   DateStyle->currentIndex() == 1 ? DayKind::Delivery : DayKind::Ordered, DTP1->date(),
                                   DTP2->date(), which);
-    SqlWhere = SumWhere = w.sql;
+    SqlWhere = db().isSqlite() && !w.sqliteListSql.isEmpty() ? w.sqliteListSql : w.sql;
+    SumWhere = w.sql;
     SqlWhereParams = SumWhereParams = w.params;
     RunQuery();
 }

@@ -76,7 +76,8 @@ void TSPKeyInForm::InitForm()
 void TSPKeyInForm::BuildWhere()
 {
     const Where w = pickWhere(DTP1->date(), DTP2->date(), KNO->text(), CheckBox1->isChecked());
-    SqlWhere = SumWhere = w.sql;
+    SqlWhere = db().isSqlite() && !w.sqliteListSql.isEmpty() ? w.sqliteListSql : w.sql;
+    SumWhere = w.sql;
     SqlWhereParams = SumWhereParams = w.params;
     RunQuery();
     applyStyleFilter();
