@@ -26,16 +26,19 @@ Where joined(const QStringList &conds, const QVariantList &params)
     return w;
 }
 
-// SQLite keeps no spread of dates, so it takes any range on the order date
-// for a narrow one; the lists in order-number order must not sort a year
-// of lines for their first screen. `range` is the range's condition.
+// The list in order-number order over a range of order dates: see Where.
 Where steered(QStringList conds, const QVariantList &params, int range, const QDate &from, const QDate &to)
 {
     Where w = joined(conds, params);
-    if (from.daysTo(to) > 1) {
-        conds[range] = QStringLiteral("likelihood(%1, 0.9)").arg(conds.at(range));
-        w.sqliteListSql = joined(conds, params).sql;
-    }
+    if (from.daysTo(to) <= 1)
+        return w;
+    // every line of the range belongs to an order numbered at least this
+    const QString first = QStringLiteral("SNO >= (select min(SNO) from NeedDan1 where SDate between ? and ?)");
+    w.listParams = params;
+    w.listParams << DateToText(from) << DateToText(to);
+    w.listSql = joined(QStringList(conds) << first, {}).sql;
+    conds[range] = QStringLiteral("likelihood(%1, 0.9)").arg(conds.at(range));
+    w.sqliteListSql = joined(conds << first, {}).sql;
     return w;
 }
 

@@ -130,9 +130,10 @@ void TCORateForm::BuildWhere()
     const Where w = progressWhere(KNO->text(), ID->text(),
                                   DateStyle->currentIndex() == 1 ? DayKind::Delivery : DayKind::Ordered, DTP1->date(),
                                   DTP2->date(), which);
-    SqlWhere = db().isSqlite() && !w.sqliteListSql.isEmpty() ? w.sqliteListSql : w.sql;
+    SqlWhere = w.list(db().isSqlite());
+    SqlWhereParams = w.listValues();
     SumWhere = w.sql;
-    SqlWhereParams = SumWhereParams = w.params;
+    SumWhereParams = w.params;
     RunQuery();
 }
 

@@ -76,9 +76,10 @@ void TSPKeyInForm::InitForm()
 void TSPKeyInForm::BuildWhere()
 {
     const Where w = pickWhere(DTP1->date(), DTP2->date(), KNO->text(), CheckBox1->isChecked());
-    SqlWhere = db().isSqlite() && !w.sqliteListSql.isEmpty() ? w.sqliteListSql : w.sql;
+    SqlWhere = w.list(db().isSqlite());
+    SqlWhereParams = w.listValues();
     SumWhere = w.sql;
-    SqlWhereParams = SumWhereParams = w.params;
+    SumWhereParams = w.params;
     RunQuery();
     applyStyleFilter();
 }

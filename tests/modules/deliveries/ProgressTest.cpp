@@ -103,10 +103,10 @@ TEST_P(DeliveriesTest, ProgressFiltersAndClosingALine)
 }
 
 // Open lines over years of orders: the delivery progress and the pick
-// dialog list exactly the open lines of the range in number order, and on
-// SQLite, which keeps no spread of dates, the first screen is read in that
-// order instead of after sorting every line of the range. A day's range
-// and a title sort still work as before.
+// dialog list exactly the open lines of the range in number order, whatever
+// the numbers' dates, and on SQLite, which keeps no spread of dates, the
+// first screen is read in that order instead of after sorting every line
+// of the range. A day's range and a title sort still work as before.
 TEST_P(DeliveriesTest, OpenLinesOverYearsComeInNumberOrderWithoutSortingTheRange)
 {
     const QDate today = QDate::currentDate();
@@ -121,10 +121,16 @@ TEST_P(DeliveriesTest, OpenLinesOverYearsComeInNumberOrderWithoutSortingTheRange
                                                                                                       : QVariant()};
         }
     }
+    // numbers need not follow dates: an old number of yesterday, a late number of years ago
+    heads << QVariantList{"A000", today.addDays(-1).toString(Qt::ISODate), "K1"}
+          << QVariantList{"Z999", today.addYears(-4).toString(Qt::ISODate), "K2"};
+    lines << QVariantList{"A000", 1, 1, "A1", QStringLiteral("红"), "S", 10, QVariant()}
+          << QVariantList{"Z999", 1, 1, "A1", QStringLiteral("红"), "S", 10, 0};
     insertRows(db(), "NeedDan1", {"SNO", "SDate", "KNO"}, heads);
     insertRows(db(), "NeedDan2", {"SNO", "LineID", "RowKey", "ID", "Color", "GuiGe", "Qty", "FinishYn"}, lines);
     // with statistics SQLite knows the tables are large and would take the date index
-    db().exec("ANALYZE");
+    db().exec("ANALYZE NeedDan1");
+    db().exec("ANALYZE NeedDan2");
     auto expected = [&](const QDate &from) {
         QStringList out;
         QSqlQuery q = db().exec("select SNO, LineID from NeedDan2 d where (FinishYn is null or FinishYn = 0) and exists "
