@@ -1271,7 +1271,7 @@ void Bench::deliveries(QList<Row> &rows)
         const QVariantList params = form.MDataSet->parameters(), sumParams = form.SumWhereParams;
         auto check = [&] {
             if (form.MDataSet->rowCount() == 0)
-                throw DbError(QStringLiteral("%1 showed no rows: %2 %3").arg(title, form.MDataSet->statement(), QVariant(form.MDataSet->parameters()).toStringList().join(",")));
+                throw DbError(QStringLiteral("%1 showed no rows").arg(title), DbError::Kind::Generic, form.MDataSet->statement());
         };
         Row first{QStringLiteral("%1: first screen").arg(title)};
         first.modista = timed(m_runs, {}, [&] {
@@ -1309,7 +1309,8 @@ void Bench::deliveries(QList<Row> &rows)
             pick.KNO->setText(one ? customer : QString());
             pick.CheckBox1->setChecked(true);
             pick.act.FileFind->trigger();
-            measure(pick, QStringLiteral("pick dialog (Sale055) 未交齐, %1, %2").arg(one ? QStringLiteral("one customer") : QStringLiteral("all customers"), r.name),
+            const QString who = one ? QStringLiteral("one customer") : QStringLiteral("all customers");
+            measure(pick, QStringLiteral("pick dialog (Sale055) 未交齐, %1, %2").arg(who, r.name),
                     [&] { pick.act.FileFind->trigger(); });
             pick.hide();
         }
