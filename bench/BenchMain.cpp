@@ -34,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QCommandLineParser>
 #include <QDir>
@@ -1322,6 +1323,11 @@ void Bench::deliveries(QList<Row> &rows)
         rate.DTP2->setDate(lastDay);
         rate.RadioButton2->click();
         measure(rate, QStringLiteral("delivery progress (Sale054) 未交齐, %1").arg(r.name), [&] { rate.RadioButton2->click(); });
+        // the same by the lines' delivery dates, which the lines alone carry
+        rate.DateStyle->setCurrentIndex(1);
+        rate.RadioButton2->click();
+        measure(rate, QStringLiteral("delivery progress (Sale054) 未交齐 by 交货日期, %1").arg(r.name),
+                [&] { rate.RadioButton2->click(); });
         rate.hide();
     }
 }
