@@ -20,6 +20,8 @@
 #include "catalogue/CatalogueData.h"
 #include "catalogue/CatalogueDemo.h"
 #include "catalogue/FrmPhotoFind.h"
+#include "deliveries/FrmCORate.h"
+#include "deliveries/FrmSPKeyIn.h"
 #include "production/ProductionData.h"
 #include "finance/FinancePosting.h"
 #include "payroll/FrmJJ_CC.h"
@@ -29,7 +31,11 @@
 #include "warehouse/StockPosting.h"
 #include "warehouse/WarehouseData.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,6 +47,8 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
 #include <QSqlTableModel>
 #include <QTextStream>
 #include <algorithm>
@@ -284,6 +292,7 @@ private:
     void finance(QList<Row> &rows);
     void coupons(QList<Row> &rows);
     void wages(QList<Row> &rows);
+    void deliveries(QList<Row> &rows);
 
     TMyPubClass &m_pub;
     Database &m_db;
@@ -807,6 +816,8 @@ QList<Row> Bench::run()
         coupons(rows);
     if (m_only == QLatin1String("wages"))
         wages(rows);
+    if (m_only == QLatin1String("deliveries"))
+        deliveries(rows);
     // long, and its peak memory would hide the others': asked for alone
     if (m_only == QLatin1String("export"))
         exportMillion(rows);
@@ -1205,6 +1216,122 @@ void Bench::wages(QList<Row> &rows)
     rows << g << c;
 }
 
+// "未交齐" over 200,000 customer-order lines (made once, kept): the delivery
+// note's pick dialog (Sale055) for one customer and for none, and the
+// delivery progress (Sale054) with its radio "未交齐", over the default 60
+// days and over wider ranges. Timed from Find until the first screen of rows
+// is painted in the grid, and again until the totals are in; the floor is
+// the list's own statement reading the same first page on the same
+// connection (and, for the totals, the totals statement after it).
+void Bench::deliveries(QList<Row> &rows)
+{
+    constexpr int kLines = 200000;
+    const QDate lastDay(2026, 6, 30);
+    const QString marker = QStringLiteral("bench orders %1 v1").arg(kLines);
+    if (!m_db.scalar(QStringLiteral("select Version from SchemaVersion where Module = ?"), {marker}).isValid()) {
+        QElapsedTimer t;
+        t.start();
+        const OrderBookCounts c = generateOrderBook(m_db, kLines, lastDay, m_plan.seed,
+                                                    [](const QString &s) { QTextStream(stderr) << "    " << s << Qt::endl; });
+        // fresh statistics, as for the warehouse
+        for (const char *table : {"NeedDan1", "NeedDan2", "KeHu", "ChanPin", "SizeS"})
+            m_db.exec(QStringLiteral("ANALYZE %1").arg(QString::fromLatin1(table)));
+        m_db.exec(QStringLiteral("insert into SchemaVersion (Module, Version) values (?, 1)"), {marker});
+        out << QStringLiteral("  %1 orders, %2 lines (%3 fully delivered) generated in %4 s")
+                   .arg(c.orders)
+                   .arg(c.lines)
+                   .arg(c.finished)
+                   .arg(ms(t) / 1000, 0, 'f', 1)
+            << Qt::endl;
+    }
+    // the customer with the most open lines of the last 60 days: the pick
+    // dialog's usual case is a customer who orders often
+    const QString customer = m_db.scalar(QStringLiteral(
+        "select h.KNO from NeedDan1 h join NeedDan2 d on d.SNO = h.SNO where h.SNO like 'BO%' and h.SDate between ? and ? "
+        "and (d.FinishYn is null or d.FinishYn = 0) group by h.KNO order by count(*) desc, h.KNO"),
+        {DateToText(lastDay.addDays(-60)), DateToText(lastDay)}).toString();
+    auto bare = [&](const QString &sql, const QVariantList &params) {
+        QSqlQuery q = m_db.exec(sql, params);
+        const int cols = q.record().count();
+        int n = 0;
+        while (q.next())
+            for (int i = 0; i < cols; ++i)
+                n += q.value(i).isValid();
+        return n;
+    };
+    struct Range {
+        QString name;
+        int days;
+    };
+    const QList<Range> ranges{{QStringLiteral("60 days"), 60}, {QStringLiteral("one year"), 365},
+                              {QStringLiteral("four years"), 4 * 365}};
+    BenchHost host(m_pub);
+    // one list form under test: its Find, its grid, its statements
+    auto measure = [&](TBaseQryForm &form, const QString &title, const std::function<void()> &find) {
+        const QString list = form.MDataSet->statement(), sum = form.SumSQL + form.SumWhere;
+        const QVariantList params = form.MDataSet->parameters(), sumParams = form.SumWhereParams;
+        auto check = [&] {
+            if (form.MDataSet->rowCount() == 0)
+                throw DbError(QStringLiteral("%1 showed no rows").arg(title), DbError::Kind::Generic, form.MDataSet->statement());
+        };
+        Row first{QStringLiteral("%1: first screen").arg(title)};
+        first.modista = timed(m_runs, {}, [&] {
+            find();
+            check();
+            form.DataGrid->viewport()->repaint();
+        }, [&] { form.waitForTotals(); });
+        first.floor = timed(m_runs, {}, [&] { bare(list + QStringLiteral(" LIMIT 256"), params); }, {});
+        const int shown = form.MDataSet->rowCount();
+        Row totals{QStringLiteral("%1: to the totals").arg(title)};
+        totals.modista = timed(m_runs, {}, [&] {
+            find();
+            check();
+            form.DataGrid->viewport()->repaint();
+            if (!form.waitForTotals() || form.SumDataSet->rowCount() != 1)
+                throw DbError(QStringLiteral("%1: no totals").arg(title));
+        }, {});
+        totals.floor = timed(m_runs, {}, [&] {
+            bare(list + QStringLiteral(" LIMIT 256"), params);
+            bare(sum, sumParams);
+        }, {});
+        const QVariant lines = m_db.scalar(QStringLiteral("select count(*) from (%1) x").arg(list), params);
+        first.note = QStringLiteral("%1 lines found, %2 read").arg(lines.toLongLong()).arg(shown);
+        totals.note = QStringLiteral("totals on their own connection");
+        rows << first << totals;
+    };
+    for (const Range &r : ranges) {
+        for (const bool one : {true, false}) {
+            deliveries::TSPKeyInForm pick(host);
+            pick.InitForm();
+            pick.resize(1280, 800);
+            pick.show();
+            pick.DTP1->setDate(lastDay.addDays(-r.days));
+            pick.DTP2->setDate(lastDay);
+            pick.KNO->setText(one ? customer : QString());
+            pick.CheckBox1->setChecked(true);
+            pick.act.FileFind->trigger();
+            const QString who = one ? QStringLiteral("one customer") : QStringLiteral("all customers");
+            measure(pick, QStringLiteral("pick dialog (Sale055) 未交齐, %1, %2").arg(who, r.name),
+                    [&] { pick.act.FileFind->trigger(); });
+            pick.hide();
+        }
+        deliveries::TCORateForm rate(host);
+        rate.InitForm();
+        rate.resize(1280, 800);
+        rate.show();
+        rate.DTP1->setDate(lastDay.addDays(-r.days));
+        rate.DTP2->setDate(lastDay);
+        rate.RadioButton2->click();
+        measure(rate, QStringLiteral("delivery progress (Sale054) 未交齐, %1").arg(r.name), [&] { rate.RadioButton2->click(); });
+        // the same by the lines' delivery dates, which the lines alone carry
+        rate.DateStyle->setCurrentIndex(1);
+        rate.RadioButton2->click();
+        measure(rate, QStringLiteral("delivery progress (Sale054) 未交齐 by 交货日期, %1").arg(r.name),
+                [&] { rate.RadioButton2->click(); });
+        rate.hide();
+    }
+}
+
 QString fmt(double v) { return v < 10 ? QString::number(v, 'f', 2) : QString::number(v, 'f', 1); }
 
 void printTable(const QString &title, const QList<Row> &rows)
@@ -1246,7 +1373,7 @@ int main(int argc, char **argv)
     QCommandLineOption dirOpt(QStringLiteral("dir"), QStringLiteral("where the generated factories are kept"),
                               QStringLiteral("DIR"), QDir::tempPath() + QStringLiteral("/modista-bench"));
     QCommandLineOption regenOpt(QStringLiteral("regenerate"), QStringLiteral("make the factory again even when one is kept"));
-    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing, lists, pictures, mo, coupons, export, finance or wages"), QStringLiteral("GROUP"));
+    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("save, closing, lists, pictures, mo, coupons, export, finance, wages or deliveries"), QStringLiteral("GROUP"));
     parser.addOptions({onlyOpt, driverOpt, scaleOpt, growthOpt, scalesOpt, runsOpt, pgOpt, dirOpt, regenOpt});
     parser.process(app);
 

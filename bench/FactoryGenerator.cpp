@@ -400,3 +400,95 @@ QString tableDigest(Database &db, const QString &table, const QString &orderBy)
 }
 
 } // namespace modista
+
+namespace modista {
+
+OrderBookCounts generateOrderBook(Database &db, int lines, const QDate &lastDay, quint64 seed,
+                                  const std::function<void(const QString &)> &progress)
+{
+    constexpr int kCustomers = 300, kStyles = 2000;
+    const char *const sizes[] = {"S", "M", "L", "XL", "XXL", "3XL"};
+    Rng rng(seed ^ 0x0D0D0D0Dull);
+    OrderBookCounts counts;
+    Transaction t(db);
+    db.exec(QStringLiteral("delete from NeedDan2 where SNO like 'BO%'"));
+    db.exec(QStringLiteral("delete from NeedDan1 where SNO like 'BO%'"));
+    db.exec(QStringLiteral("delete from KeHu where ID like 'BC%'"));
+    db.exec(QStringLiteral("delete from ChanPin where ID like 'BS%'"));
+    int sizeNo = 0;
+    for (const char *s : sizes)
+        if (db.scalar(QStringLiteral("select count(*) from SizeS where Name = ?"), {QString::fromLatin1(s)}).toInt() == 0)
+            db.exec(QStringLiteral("insert into SizeS (ID, Name) values (?, ?)"),
+                    {QStringLiteral("OB%1").arg(++sizeNo), QString::fromLatin1(s)});
+    QList<QVariantList> customers, styles;
+    QStringList shortNames;
+    for (int c = 1; c <= kCustomers; ++c) {
+        shortNames << pick(rng, kPlaces) + pick(rng, kWords) + QStringLiteral("%1").arg(c);
+        customers << QVariantList{QStringLiteral("BC%1").arg(c, 3, 10, QLatin1Char('0')), shortNames.last() + QStringLiteral("服饰有限公司"),
+                                  shortNames.last()};
+    }
+    insertRows(db, QStringLiteral("KeHu"), {"ID", "Name", "ForShort"}, customers);
+    const QDate first = lastDay.addYears(-4).addDays(1);
+    for (int s = 1; s <= kStyles; ++s)
+        styles << QVariantList{QStringLiteral("BS%1").arg(s, 4, 10, QLatin1Char('0')), DateToText(first.addDays(rng.below(1400))),
+                               QStringLiteral("S/M/L/XL/XXL/3XL")};
+    insertRows(db, QStringLiteral("ChanPin"), {"ID", "DemoDate", "WeiList"}, styles);
+
+    // an order has one to three styles in a few colours and sizes, some 20
+    // lines; the dates follow the lines, so every day has its share
+    const int days = int(first.daysTo(lastDay)) + 1;
+    Buffer heads(db, QStringLiteral("NeedDan1"), {"SNO", "SDate", "Writer", "State", "ShenHe", "KNO", "ForShort"});
+    Buffer rows(db, QStringLiteral("NeedDan2"), {"SNO", "LineID", "RowKey", "ID", "Color", "GuiGe", "Unit", "Qty", "Price",
+                                                 "fMoney", "LimitDate", "FinishYn", "QtyTp"});
+    QDate day;
+    int serial = 0;
+    while (counts.lines < lines) {
+        const QDate d = first.addDays(qint64(counts.lines) * days / lines);
+        serial = d == day ? serial + 1 : 1;
+        day = d;
+        const QString sno = QStringLiteral("BO%1%2").arg(d.toString(QStringLiteral("yyyyMMdd"))).arg(serial, 3, 10, QLatin1Char('0'));
+        // a few customers order much more often than the rest
+        const int c = rng.below(4) == 0 ? rng.below(15) : rng.below(kCustomers);
+        heads.add({sno, DateToText(d), QStringLiteral("陈伟"), QStringLiteral("已审核"), 1,
+                   QStringLiteral("BC%1").arg(c + 1, 3, 10, QLatin1Char('0')), shortNames.at(c)});
+        ++counts.orders;
+        const qint64 age = d.daysTo(lastDay);
+        const int styleCount = rng.between(1, 3);
+        int line = 0;
+        for (int s = 0; s < styleCount && counts.lines < lines; ++s) {
+            const QString style = QStringLiteral("BS%1").arg(rng.below(kStyles) + 1, 4, 10, QLatin1Char('0'));
+            const Money price = Money::fromRaw(qint64(rng.between(25, 180)) * 10000 + 5000 * rng.below(2));
+            const QDate limit = d.addDays(rng.between(30, 75));
+            const int colours = rng.between(1, 4), firstColour = rng.below(8);
+            const int sizeFrom = rng.below(2), sizeTo = rng.between(3, 5);
+            for (int k = 0; k < colours; ++k)
+                for (int z = sizeFrom; z <= sizeTo && counts.lines < lines; ++z) {
+                    ++line;
+                    ++counts.lines;
+                    const int qty = rng.between(2, 60) * 5;
+                    // recent lines are mostly still open, old ones a little over a third delivered in full
+                    const int roll = rng.below(100);
+                    QVariant finish, delivered;
+                    if (roll < (age < 120 ? 8 : 36)) {
+                        finish = 1;
+                        delivered = qty;
+                        ++counts.finished;
+                    } else if (roll % 2) {
+                        finish = 0;
+                        delivered = qty * rng.between(1, 9) / 10;
+                    }
+                    rows.add({sno, line, line, style, QString::fromUtf8(kColours[(firstColour + k) % 8]),
+                              QString::fromLatin1(sizes[z]), QStringLiteral("件"), qty, price.toSql(),
+                              (price * Money::fromInt(qty)).rounded(2).toSql(), DateToText(limit), finish, delivered});
+                }
+        }
+        if (progress && counts.orders % 2000 == 0)
+            progress(QStringLiteral("%1 orders, %2 lines").arg(counts.orders).arg(counts.lines));
+    }
+    heads.flush();
+    rows.flush();
+    t.commit();
+    return counts;
+}
+
+} // namespace modista

@@ -45,3 +45,20 @@ void closeMonthPlain(Database &db, const QString &period, const QString &previou
 QString tableDigest(Database &db, const QString &table, const QString &orderBy);
 
 } // namespace modista
+
+namespace modista {
+
+// Customer orders for the delivery lists: `lines` order lines (NeedDan1 and
+// NeedDan2, numbers "BO…") among 300 customers ("BC…") and 2,000 styles
+// ("BS…") in eight colours and six sizes, order dates spread over the four
+// years up to `lastDay`, order numbers in date order as the numbering gives
+// them. About a third of the lines are fully delivered (FinishYn 1), more
+// of the old ones than of the recent; of the rest about half are partly
+// delivered (FinishYn 0) and half untouched (FinishYn empty).
+struct OrderBookCounts {
+    int orders = 0, lines = 0, finished = 0;
+};
+OrderBookCounts generateOrderBook(Database &db, int lines, const QDate &lastDay, quint64 seed,
+                                  const std::function<void(const QString &)> &progress = {});
+
+} // namespace modista

@@ -26,6 +26,22 @@ Where joined(const QStringList &conds, const QVariantList &params)
     return w;
 }
 
+// The list in order-number order over a range of order dates: see Where.
+Where steered(QStringList conds, const QVariantList &params, int range, const QDate &from, const QDate &to)
+{
+    Where w = joined(conds, params);
+    if (from.daysTo(to) <= 1)
+        return w;
+    // every line of the range belongs to an order numbered at least this
+    const QString first = QStringLiteral("SNO >= (select min(SNO) from NeedDan1 where SDate between ? and ?)");
+    w.listParams = params;
+    w.listParams << DateToText(from) << DateToText(to);
+    w.listSql = joined(QStringList(conds) << first, {}).sql;
+    conds[range] = QStringLiteral("likelihood(%1, 0.9)").arg(conds.at(range));
+    w.sqliteListSql = joined(conds << first, {}).sql;
+    return w;
+}
+
 void addEquals(QStringList &conds, QVariantList &params, const Boxes &boxes)
 {
     for (const auto &[name, text] : boxes) {
@@ -64,7 +80,7 @@ Where pickWhere(const QDate &from, const QDate &to, const QString &customer, boo
     }
     if (notDone)
         conds << QStringLiteral("(FinishYn is null or FinishYn = 0)");
-    return joined(conds, params);
+    return steered(conds, params, 0, from, to);
 }
 
 Where orderHistoryWhere(const Boxes &boxes, DayKind kind, const QDate &from, const QDate &to)
@@ -104,7 +120,7 @@ Where progressWhere(const QString &customer, const QString &style, DayKind kind,
         conds << QStringLiteral("(FinishYn is null or FinishYn = 0)");
     else if (which == Delivered::Done)
         conds << QStringLiteral("(FinishYn = 1)");
-    return joined(conds, params);
+    return kind == DayKind::Ordered ? steered(conds, params, 0, from, to) : joined(conds, params);
 }
 
 Where boxesWhere(const Boxes &boxes, const QDate &from, const QDate &to, const QString &dateColumn)

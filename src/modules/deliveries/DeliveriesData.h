@@ -18,6 +18,19 @@ namespace modista::deliveries {
 struct Where {
     QString sql;
     QVariantList params;
+    // The list's own where part where the order-date range spans more than
+    // a day (empty otherwise), with its values: the range also bounds the
+    // order number from below by the range's first order, so that the
+    // planner walks the orders in number order from there and stops at the
+    // first screen, instead of sorting every line of the range (SQLite) or
+    // reading every line before the range (PostgreSQL's merge join). On
+    // SQLite, which keeps no spread of dates, the range is also marked as
+    // holding most lines. The same lines either way; the totals keep `sql`.
+    QString listSql, sqliteListSql;
+    QVariantList listParams;
+    // The list's where part and values on the engine.
+    QString list(bool sqlite) const { return listSql.isEmpty() ? sql : sqlite ? sqliteListSql : listSql; }
+    QVariantList listValues() const { return listSql.isEmpty() ? params : listParams; }
 };
 
 // A filter box's name and its text, in control order.

@@ -132,8 +132,11 @@ void TCORateForm::BuildWhere()
     const Where w = progressWhere(KNO->text(), ID->text(),
                                   DateStyle->currentIndex() == 1 ? DayKind::Delivery : DayKind::Ordered, DTP1->date(),
                                   DTP2->date(), which);
-    SqlWhere = SumWhere = w.sql + (m_openOnly ? QStringLiteral(" and (FinishYn is null or FinishYn = 0)") : QString());
-    SqlWhereParams = SumWhereParams = w.params;
+    const QString openOnly = m_openOnly ? QStringLiteral(" and (FinishYn is null or FinishYn = 0)") : QString();
+    SqlWhere = w.list(db().isSqlite()) + openOnly;
+    SqlWhereParams = w.listValues();
+    SumWhere = w.sql + openOnly;
+    SumWhereParams = w.params;
     RunQuery();
 }
 

@@ -53,7 +53,7 @@ void TOrderListForm::RunQuery()
     OrderVolume volume;
     if (guarded([&] {
             volume = orderVolume(db(), m_chartKey, hidesCustomers(pub()) ? QString() : m_chartLabel,
-                                 {SumWhere, SumWhereParams}, DTP1->date(), DTP2->date());
+                                 Where{SumWhere, SumWhereParams, {}, {}, {}}, DTP1->date(), DTP2->date());
         }, Msg::LoadFailed))
         Chart->showVolume(volume);
 }

@@ -78,8 +78,10 @@ void TSPKeyInForm::InitForm()
 void TSPKeyInForm::BuildWhere()
 {
     const Where w = pickWhere(DTP1->date(), DTP2->date(), KNO->text(), CheckBox1->isChecked());
-    SqlWhere = SumWhere = w.sql;
-    SqlWhereParams = SumWhereParams = w.params;
+    SqlWhere = w.list(db().isSqlite());
+    SqlWhereParams = w.listValues();
+    SumWhere = w.sql;
+    SumWhereParams = w.params;
     RunQuery();
     applyStyleFilter();
 }
