@@ -1,6 +1,8 @@
 #pragma once
 #include "BFrmQry.h"
 
+class QTableView;
+
 namespace modista::deliveries {
 
 class OrderVolumeChart;
@@ -36,12 +38,19 @@ public:
     void OpenRecord(const QVariantMap &row) override;
 };
 
-// "Sale057" purchase sheets.
+// "Sale057" purchase sheets; below the list the lines of the sheet under
+// the cursor, read-only.
 class TPOQryForm : public TOrderListForm {
     Q_OBJECT
 public:
     explicit TPOQryForm(ModuleHost &host, QWidget *parent = nullptr);
     void InitForm() override;
+    QTableView *DtlGrid = nullptr;
+    LazyQueryModel *DtlSet = nullptr;
+
+private:
+    // Reads the lines of the sheet under the cursor.
+    void showLines();
 };
 
 // "Sale058" ordered quantity and amount by customer and style.

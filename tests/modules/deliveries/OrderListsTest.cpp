@@ -4,6 +4,7 @@
 #include "LazyQueryModel.h"
 #include "deliveries/DeliveriesData.h"
 #include "deliveries/DeliveriesDemo.h"
+#include "deliveries/FrmOrderLists.h"
 #include "deliveries/OrderVolumeChart.h"
 
 #include <QAction>
@@ -11,6 +12,8 @@
 #include <QBarSet>
 #include <QChart>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTableView>
 #include <QImage>
 #include <QLineSeries>
 #include <QPushButton>
@@ -68,6 +71,66 @@ TEST_P(DeliveriesTest, ListsFilterByTheirBoxes)
             EXPECT_EQ(list->findChild<QLineEdit *>("Sum_QtyS")->text().toInt(), c.sum) << "the totals agree with the list";
         }
     }
+}
+
+// The purchase query: below the list the lines of the sheet under the
+// cursor, read again as the cursor moves and as the list opens again.
+TEST_P(DeliveriesTest, PurchaseListShowsTheLinesOfTheSheetUnderTheCursor)
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    db().exec("insert into POMst (SNO, SDate, ID, SumQty) values ('CG1', ?, 'A1', 50), ('CG2', ?, 'B2', 10), "
+              "('CG3', ?, 'C3', 5)",
+              {today, today, today});
+    db().exec("insert into PODtl (SNO, LineID, Color, Unit, Qty, QtyMian, QtyLi, Name, UnitFu, QtyFu, NameZhuang, "
+              "ColorZhuang, UnitZhuang, QtyZhuang) values "
+              "('CG1', 2, '白', '米', 20, 1.5, 0.8, '纽扣', '粒', 100, '罗纹', '白', '米', 2), "
+              "('CG1', 1, '红', '米', 30, 2.25, 1, '拉链', '条', 30, null, null, null, null), "
+              "('CG2', 1, '蓝', '米', 10, 0.5, 0.5, null, null, null, '撞色布', '黑', '米', 1.5)");
+    std::unique_ptr<QWidget> made(host->makeModuleForm("Sale057"));
+    auto *list = qobject_cast<deliveries::TPOQryForm *>(made.get());
+    ASSERT_TRUE(list && list->DtlGrid);
+    auto shown = [&](const char *field) {
+        QStringList out;
+        for (int r = 0; r < list->DtlSet->rowCount(); ++r)
+            out << list->DtlSet->value(r, field).toString();
+        return out;
+    };
+    list->act.FileFind->trigger();
+    ASSERT_EQ(list->MDataSet->rowCount(), 3);
+    EXPECT_EQ(list->currentRowIndex(), 0);
+    EXPECT_EQ(shown("Color"), QStringList({"红", "白"})) << "the first sheet's lines as the list opens, in line order";
+
+    QStringList titles;
+    QHeaderView *h = list->DtlGrid->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            titles << list->DtlSet->headerData(h->logicalIndex(v), Qt::Horizontal).toString();
+    EXPECT_EQ(titles, QStringList({"布颜色", "单位", "总件数", "面布", "里布", "", "副料", "单位", "数量", "",
+                                   "撞色/罗纹/拉链", "颜色", "单位", "数量"}));
+
+    struct Step {
+        const char *how;
+        QStringList colors;
+        QString zhuang;
+    };
+    const QList<Step> steps{{"LoadNext", {"蓝"}, "撞色布"}, {"LoadNext", {}, ""}, {"LoadFirst", {"红", "白"}, "罗纹"}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.how);
+        list->findChild<QAction *>(s.how)->trigger();
+        EXPECT_EQ(shown("Color"), s.colors);
+        EXPECT_EQ(shown("NameZhuang").join(""), s.zhuang);
+    }
+    // a click on a row
+    list->DataGrid->setCurrentIndex(list->MDataSet->index(1, 2));
+    EXPECT_EQ(shown("Color"), QStringList({"蓝"}));
+
+    // a new find: the lines of its first sheet; nothing found, no lines
+    list->searchFor("ID", "A1");
+    EXPECT_EQ(shown("Color"), QStringList({"红", "白"}));
+    list->searchFor("ID", "ZZ");
+    EXPECT_EQ(list->MDataSet->rowCount(), 0);
+    EXPECT_EQ(list->DtlSet->rowCount(), 0);
+    EXPECT_TRUE(list->Memo1->isHidden()) << list->Memo1->toPlainText().toStdString();
 }
 
 // The chart's numbers: each key's months add up to the list, the small keys
