@@ -1,5 +1,6 @@
 #include "deliveries/FrmCORate.h"
 #include "deliveries/DeliveriesData.h"
+#include "deliveries/StylePicture.h"
 #include "CellOverlay.h"
 #include "LazyQueryModel.h"
 #include "PickList.h"
@@ -106,6 +107,7 @@ TCORateForm::TCORateForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(host,
         if (c >= 0)
             DataGrid->setItemDelegateForColumn(c, look);
     });
+    PICFrame = addStylePicture(*this);
 }
 
 void TCORateForm::InitForm()

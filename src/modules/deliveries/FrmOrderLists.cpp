@@ -1,6 +1,7 @@
 #include "deliveries/FrmOrderLists.h"
 #include "deliveries/DeliveriesData.h"
 #include "deliveries/OrderVolumeChart.h"
+#include "deliveries/StylePicture.h"
 #include "production/FrmMO.h"
 #include "BFrmMulDataSet.h"
 #include "Database.h"
@@ -34,6 +35,7 @@ TOrderListForm::TOrderListForm(ModuleHost &host, bool customer, const QString &d
     const QDate today = QDate::currentDate();
     DTP1 = addFilterDate(dateLabel, QStringLiteral("DTP1"), today.addDays(fromDays));
     DTP2 = addFilterDate(QStringLiteral("至"), QStringLiteral("DTP2"), today);
+    PICFrame = addStylePicture(*this);
 }
 
 void TOrderListForm::addVolumeChart(const QString &title, const QString &keyColumn, const QString &labelColumn)
@@ -41,7 +43,7 @@ void TOrderListForm::addVolumeChart(const QString &title, const QString &keyColu
     m_chartKey = keyColumn;
     m_chartLabel = labelColumn;
     auto *split = new QSplitter(Qt::Horizontal, this);
-    delete body()->replaceWidget(DataGrid, split);
+    delete DataGrid->parentWidget()->layout()->replaceWidget(DataGrid, split);
     split->addWidget(DataGrid);
     Chart = new OrderVolumeChart(title, split);
     split->addWidget(Chart);

@@ -3,6 +3,10 @@
 
 class QTableView;
 
+namespace modista {
+class TPICFrame;
+}
+
 namespace modista::deliveries {
 
 class OrderVolumeChart;
@@ -17,6 +21,7 @@ public:
     QDateEdit *DTP1 = nullptr, *DTP2 = nullptr;
     QAction *BitBtn2 = nullptr;
     OrderVolumeChart *Chart = nullptr; // the order-volume lists only
+    TPICFrame *PICFrame = nullptr;
     void DoPrint() override;
     void RunQuery() override;
 

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTest>
+#include "FramePIC.h"
 #include <QImage>
 #include <QLineSeries>
 #include <QPushButton>
@@ -131,6 +133,59 @@ TEST_P(DeliveriesTest, PurchaseListShowsTheLinesOfTheSheetUnderTheCursor)
     EXPECT_EQ(list->MDataSet->rowCount(), 0);
     EXPECT_EQ(list->DtlSet->rowCount(), 0);
     EXPECT_TRUE(list->Memo1->isHidden()) << list->Memo1->toPlainText().toStdString();
+}
+
+// Every list shows beside it the picture of the style on the row clicked or
+// reached with the keys; a style without a picture file shows none.
+TEST_P(DeliveriesTest, EveryListShowsThePictureOfTheRowsStyle)
+{
+    QTemporaryDir share;
+    pub->PicturesFolder = share.path() + "/";
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(pub->PicturesFolder + "A1.jpg", "JPG"));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const char *table : {"MOMst", "POMst"})
+        db().exec(QString("insert into %1 (SNO, SDate, ID, SumQty) values ('N1', ?, 'A1', 10), ('N2', ?, 'C3', 5)").arg(table),
+                  {today, today});
+    deliveries::DeliveryDraft note{"K1", {}, {}, QDate::currentDate(), {{"D1", "A1", "红", "S", 8, "10"}, {"D2", "C3", "黑", "F", 2, "20"}}};
+    deliveries::saveDeliveryNote(db(), "admin", "管理员", note);
+
+    for (const char *form : {"Sale053", "Sale054", "Sale056", "Sale057", "Sale058", "Sale059", "Sale061"}) {
+        SCOPED_TRACE(form);
+        std::unique_ptr<QWidget> made(host->makeModuleForm(form));
+        auto *list = qobject_cast<TBaseQryForm *>(made.get());
+        ASSERT_TRUE(list);
+        auto *frame = list->findChild<TPICFrame *>("PICFrame");
+        ASSERT_TRUE(frame);
+        list->resize(1300, 700);
+        list->show();
+        list->findChild<QDateEdit *>("DTP1")->setDate(QDate::currentDate().addDays(-120));
+        list->act.FileFind->trigger();
+        int with = -1, without = -1;
+        for (int r = 0; r < list->MDataSet->rowCount(); ++r)
+            (list->MDataSet->value(r, "ID").toString() == "A1" ? with : without) = r;
+        ASSERT_GE(with, 0);
+        ASSERT_GE(without, 0);
+        const int column = list->DataGrid->horizontalHeader()->logicalIndex(0);
+        auto click = [&](int row) {
+            const QModelIndex i = list->MDataSet->index(row, column);
+            list->DataGrid->scrollTo(i);
+            QTest::mouseClick(list->DataGrid->viewport(), Qt::LeftButton, {}, list->DataGrid->visualRect(i).center());
+        };
+        click(with);
+        EXPECT_EQ(frame->ShownCode, "A1");
+        EXPECT_EQ(frame->picture().size(), QSize(24, 16));
+        click(without);
+        EXPECT_TRUE(frame->ShownCode.isEmpty());
+        EXPECT_TRUE(frame->picture().isNull());
+        // with the keys, towards the row with the picture
+        list->DataGrid->setFocus();
+        QTest::keyClick(list->DataGrid, with < without ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(list->currentRowIndex(), with < without ? without - 1 : without + 1);
+        const bool a1 = list->MDataSet->value(list->currentRowIndex(), "ID").toString() == "A1";
+        EXPECT_EQ(frame->ShownCode, QString(a1 ? "A1" : ""));
+    }
 }
 
 // The chart's numbers: each key's months add up to the list, the small keys
