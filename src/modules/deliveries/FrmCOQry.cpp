@@ -34,6 +34,7 @@ TCOQryForm::TCOQryForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(host, p
     BoxOrder->setEditable(false);
     BoxOrder->setCurrentIndex(BoxOrder->count() - 1);
     PICFrame = addStylePicture(*this);
+    SetShortFormats(true);
 }
 
 void TCOQryForm::InitForm()

@@ -108,6 +108,7 @@ TCORateForm::TCORateForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(host,
             DataGrid->setItemDelegateForColumn(c, look);
     });
     PICFrame = addStylePicture(*this);
+    SetShortFormats(true);
 }
 
 void TCORateForm::InitForm()

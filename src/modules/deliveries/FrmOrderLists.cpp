@@ -198,6 +198,7 @@ TCOCusProdQryForm::TCOCusProdQryForm(ModuleHost &host, QWidget *parent)
     : TOrderListForm(host, true, QStringLiteral("下单日期"), -15, parent)
 {
     addVolumeChart(QStringLiteral("客户订货量"), QStringLiteral("KNO"), QStringLiteral("Forshort"));
+    SetShortFormats(true);
 }
 
 void TCOCusProdQryForm::InitForm()
@@ -222,6 +223,7 @@ TCOProdQryForm::TCOProdQryForm(ModuleHost &host, QWidget *parent)
     : TOrderListForm(host, false, QStringLiteral("下单日期"), -15, parent)
 {
     addVolumeChart(QStringLiteral("款式订货量"), QStringLiteral("ID"), QString());
+    SetShortFormats(true);
 }
 
 void TCOProdQryForm::InitForm()
@@ -238,7 +240,10 @@ void TCOProdQryForm::InitForm()
     addSumField(QStringLiteral("金额"), QStringLiteral("Money"));
 }
 
-TSPQryForm::TSPQryForm(ModuleHost &host, QWidget *parent) : TOrderListForm(host, true, QStringLiteral("日期"), 0, parent) {}
+TSPQryForm::TSPQryForm(ModuleHost &host, QWidget *parent) : TOrderListForm(host, true, QStringLiteral("日期"), 0, parent)
+{
+    SetShortFormats(true);
+}
 
 void TSPQryForm::InitForm()
 {

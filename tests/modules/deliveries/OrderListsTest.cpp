@@ -188,6 +188,75 @@ TEST_P(DeliveriesTest, EveryListShowsThePictureOfTheRowsStyle)
     }
 }
 
+// After a list opens: prices and amounts with two places, flags as "√" or
+// nothing, dates as month-day; the values themselves stay, and the
+// production and purchase lists keep their full dates.
+TEST_P(DeliveriesTest, ListsShowShortFormatsOnceOpen)
+{
+    const QDate day(2026, 12, 5);
+    // the fixture's orders are dated from today: out of the way
+    db().exec("delete from NeedDan2");
+    db().exec("delete from NeedDan1");
+    db().exec("insert into NeedDan1 (SNO, SDate, KNO, ForShort) values ('F1', '2026-12-05', 'K2', '百货')");
+    db().exec("insert into NeedDan2 (SNO, LineID, RowKey, ID, Color, GuiGe, Unit, Qty, Price, fMoney, LimitDate, FinishYn) "
+              "values ('F1', 1, 1, 'A1', '红', 'S', '件', 3, 12.5, 37.5, '2026-12-07', 1), "
+              "('F1', 2, 2, 'B2', '蓝', 'L', '件', 100, 12.345, 1234.5, '2026-12-05', 0), "
+              "('F1', 3, 3, 'C3', '黑', 'F', '件', 2, 20, 40, null, null)");
+    db().exec("insert into POMst (SNO, SDate, ID, SumQty) values ('CG1', '2026-12-05', 'A1', 3)");
+    deliveries::saveDeliveryNote(db(), "admin", "管理员", {"K2", {}, {}, day, {{"F1", "A1", "红", "S", 3, "12.5"}}});
+
+    struct Case {
+        const char *form;
+        int row;
+        const char *field;
+        QString shown;
+    };
+    const QList<Case> cases{
+        {"Sale053", 0, "Price", "12.50"},     {"Sale053", 1, "Price", "12.35"},  {"Sale053", 0, "fMoney", "37.50"},
+        {"Sale053", 1, "fMoney", "1234.50"},  {"Sale053", 0, "Qty", "3"},        {"Sale053", 0, "SDate", "12-05"},
+        {"Sale053", 0, "LimitDate", "12-07"}, {"Sale053", 2, "LimitDate", ""},   {"Sale053", 0, "SNO", "F1"},
+        {"Sale054", 0, "FinishYn", "√"},      {"Sale054", 1, "FinishYn", ""},    {"Sale054", 2, "FinishYn", ""},
+        {"Sale054", 0, "SDate", "12-05"},     {"Sale058", 0, "FMoney", "37.50"}, {"Sale059", 1, "FMoney", "1234.50"},
+        {"Sale061", 0, "Price", "12.50"},     {"Sale061", 0, "fMoney", "37.50"}, {"Sale061", 0, "SDate", "12-05"},
+        {"Sale057", 0, "SDate", "2026-12-05"}, // not this list
+        {"Sale056", -1, "", ""},
+    };
+    std::map<QString, std::unique_ptr<QWidget>> forms;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.field + " " + std::to_string(c.row));
+        std::unique_ptr<QWidget> &made = forms[c.form];
+        auto *list = qobject_cast<TBaseQryForm *>(made.get());
+        if (!made) {
+            made.reset(host->makeModuleForm(c.form));
+            list = qobject_cast<TBaseQryForm *>(made.get());
+            ASSERT_TRUE(list);
+            if (auto *kno = list->findChild<QLineEdit *>("KNO"))
+                kno->setText("K2");
+            list->findChild<QDateEdit *>("DTP1")->setDate(day.addDays(-1));
+            list->findChild<QDateEdit *>("DTP2")->setDate(day.addDays(1));
+            list->act.FileFind->trigger();
+            ASSERT_TRUE(list->Memo1->isHidden()) << list->Memo1->toPlainText().toStdString();
+        }
+        if (c.row < 0)
+            continue;
+        const int column = list->MDataSet->fieldIndex(c.field);
+        ASSERT_GE(column, 0);
+        ASSERT_LT(c.row, list->MDataSet->rowCount());
+        const QModelIndex i = list->MDataSet->index(c.row, column);
+        EXPECT_EQ(i.data().toString(), c.shown);
+        // what the grid paints, the layout's look on top; amounts keep its thousands
+        const QString painted = cellLook(list->DataGrid, i).text;
+        EXPECT_EQ(painted, c.shown == "1234.50" ? QString("1,234.50") : c.shown);
+    }
+    // the values underneath are the data's
+    auto *history = qobject_cast<TBaseQryForm *>(forms["Sale053"].get());
+    EXPECT_EQ(history->MDataSet->value(0, "Price").toDouble(), 12.5);
+    EXPECT_EQ(history->MDataSet->value(0, "SDate").toDate(), day);
+    EXPECT_EQ(history->MDataSet->plainText(0, history->MDataSet->fieldIndex("SDate")), "2026-12-05");
+    auto *production = qobject_cast<TBaseQryForm *>(forms["Sale056"].get());
+    EXPECT_FALSE(production->MDataSet->shortFormats());
+}
+
 // The chart's numbers: each key's months add up to the list, the small keys
 // gathered under "其他", the filters the list's own.
 TEST_P(DeliveriesTest, OrderVolumeByMonth)
