@@ -5,6 +5,7 @@
 #include "production/FrmMO.h"
 #include "BFrmMulDataSet.h"
 #include "Database.h"
+#include "FramePIC.h"
 #include "GridLayout.h"
 #include "LazyQueryModel.h"
 #include "PickList.h"
@@ -43,8 +44,10 @@ void TOrderListForm::addVolumeChart(const QString &title, const QString &keyColu
     m_chartKey = keyColumn;
     m_chartLabel = labelColumn;
     auto *split = new QSplitter(Qt::Horizontal, this);
-    delete DataGrid->parentWidget()->layout()->replaceWidget(DataGrid, split);
-    split->addWidget(DataGrid);
+    // the list with its picture on the left
+    QWidget *list = PICFrame ? PICFrame->parentWidget() : DataGrid;
+    delete list->parentWidget()->layout()->replaceWidget(list, split);
+    split->addWidget(list);
     Chart = new OrderVolumeChart(title, split);
     split->addWidget(Chart);
     split->setStretchFactor(0, 3);

@@ -12,7 +12,7 @@ namespace modista::deliveries {
 TPICFrame *addStylePicture(TBaseQryForm &form)
 {
     auto *frame = new TPICFrame(form.host(), &form);
-    frame->setFixedWidth(200);
+    frame->setFixedWidth(180);
     // the list and the picture share the list's place, whatever later
     // stands beside the list (a chart) or under it (lines)
     auto *row = new QWidget(&form);
