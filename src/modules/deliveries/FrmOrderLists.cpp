@@ -154,9 +154,10 @@ TPOQryForm::TPOQryForm(ModuleHost &host, QWidget *parent)
     // shown again) and each move of the cursor, which an opened list puts
     // on its first row
     auto opened = [this] {
-        if (currentRowIndex() < 0 && MDataSet->rowCount() > 0)
+        const int before = currentRowIndex();
+        if (before < 0 && MDataSet->rowCount() > 0)
             act.LoadFirst->trigger();
-        else
+        if (currentRowIndex() == before)
             showLines();
     };
     connect(MDataSet, &QAbstractItemModel::modelReset, this, opened);
