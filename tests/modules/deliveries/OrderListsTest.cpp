@@ -198,10 +198,10 @@ TEST_P(DeliveriesTest, ListsShowShortFormatsOnceOpen)
     db().exec("delete from NeedDan2");
     db().exec("delete from NeedDan1");
     db().exec("insert into NeedDan1 (SNO, SDate, KNO, ForShort) values ('F1', '2026-12-05', 'K2', '百货')");
-    db().exec("insert into NeedDan2 (SNO, LineID, RowKey, ID, Color, GuiGe, Unit, Qty, Price, fMoney, LimitDate, FinishYn) "
-              "values ('F1', 1, 1, 'A1', '红', 'S', '件', 3, 12.5, 37.5, '2026-12-07', 1), "
-              "('F1', 2, 2, 'B2', '蓝', 'L', '件', 100, 12.345, 1234.5, '2026-12-05', 0), "
-              "('F1', 3, 3, 'C3', '黑', 'F', '件', 2, 20, 40, null, null)");
+    db().exec("insert into NeedDan2 (SNO, LineID, RowKey, ID, Color, GuiGe, Unit, Qty, Price, fMoney, LimitDate, FinishYn, "
+              "BeiZhu) values ('F1', 1, 1, 'A1', '红', 'S', '件', 3, 12.5, 37.5, '2026-12-07', 1, '2026-12-06 08:30:00'), "
+              "('F1', 2, 2, 'B2', '蓝', 'L', '件', 100, 12.345, 1234.5, '2026-12-05', 0, '2026-02-30'), "
+              "('F1', 3, 3, 'C3', '黑', 'F', '件', 2, 20, 40, null, null, '2026-12-5')");
     db().exec("insert into POMst (SNO, SDate, ID, SumQty) values ('CG1', '2026-12-05', 'A1', 3)");
     deliveries::saveDeliveryNote(db(), "admin", "管理员", {"K2", {}, {}, day, {{"F1", "A1", "红", "S", 3, "12.5"}}});
 
@@ -215,6 +215,7 @@ TEST_P(DeliveriesTest, ListsShowShortFormatsOnceOpen)
         {"Sale053", 0, "Price", "12.50"},     {"Sale053", 1, "Price", "12.35"},  {"Sale053", 0, "fMoney", "37.50"},
         {"Sale053", 1, "fMoney", "1234.50"},  {"Sale053", 0, "Qty", "3"},        {"Sale053", 0, "SDate", "12-05"},
         {"Sale053", 0, "LimitDate", "12-07"}, {"Sale053", 2, "LimitDate", ""},   {"Sale053", 0, "SNO", "F1"},
+        {"Sale053", 0, "BeiZhu", "12-06"},    {"Sale053", 1, "BeiZhu", "2026-02-30"}, {"Sale053", 2, "BeiZhu", "2026-12-5"},
         {"Sale054", 0, "FinishYn", "√"},      {"Sale054", 1, "FinishYn", ""},    {"Sale054", 2, "FinishYn", ""},
         {"Sale054", 0, "SDate", "12-05"},     {"Sale058", 0, "FMoney", "37.50"}, {"Sale059", 1, "FMoney", "1234.50"},
         {"Sale061", 0, "Price", "12.50"},     {"Sale061", 0, "fMoney", "37.50"}, {"Sale061", 0, "SDate", "12-05"},
