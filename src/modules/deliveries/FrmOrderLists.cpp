@@ -145,9 +145,8 @@ TPOQryForm::TPOQryForm(ModuleHost &host, QWidget *parent)
     // after the view: its header resets its sections on the same signal
     connect(DtlSet, &QAbstractItemModel::modelReset, this,
             [this] { applyGridColumns(purchaseLineColumns(), pub().ShowPrices, 2, DtlGrid); });
-    QWidget *list = DataGrid;
-    while (list->parentWidget() && list->parentWidget() != this && body()->indexOf(list) < 0)
-        list = list->parentWidget();
+    // under the list and its picture
+    QWidget *list = PICFrame ? PICFrame->parentWidget() : DataGrid;
     body()->insertWidget(body()->indexOf(list) + 1, DtlGrid, 1);
 
     // the lines follow the list: each opening (a find, a sort, the window

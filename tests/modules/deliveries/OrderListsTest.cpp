@@ -97,8 +97,12 @@ TEST_P(DeliveriesTest, PurchaseListShowsTheLinesOfTheSheetUnderTheCursor)
             out << list->DtlSet->value(r, field).toString();
         return out;
     };
+    list->resize(1200, 700);
+    list->show();
     list->act.FileFind->trigger();
     ASSERT_EQ(list->MDataSet->rowCount(), 3);
+    EXPECT_GT(list->DtlGrid->mapTo(list, QPoint()).y(), list->DataGrid->mapTo(list, QPoint()).y() + 100)
+        << "the lines under the list";
     EXPECT_EQ(list->currentRowIndex(), 0);
     EXPECT_EQ(shown("Color"), QStringList({"红", "白"})) << "the first sheet's lines as the list opens, in line order";
 
