@@ -602,12 +602,20 @@ void TBaseQryForm::ReloadGridLayout()
     applyLayout();
 }
 
+void TBaseQryForm::SetShortFormats(bool on)
+{
+    m_shortFormats = on;
+    MDataSet->setShortFormats(on);
+    applyLayout();
+}
+
 void TBaseQryForm::applyLayout()
 {
     if (MDataSet->columnCount() == 0)
         return;
+    // the short look gives amounts two places whatever the form's setting
     if (m_layoutLoaded)
-        applyGridColumns(m_layout, pub().ShowPrices, Info ? Info->PointLength : 2, DataGrid);
+        applyGridColumns(m_layout, pub().ShowPrices, m_shortFormats ? 2 : Info ? Info->PointLength : 2, DataGrid);
     const int c = m_sortField.isEmpty() ? -1 : MDataSet->fieldIndex(m_sortField);
     if (c >= 0) {
         const QString title = withoutMark(MDataSet->headerData(c, Qt::Horizontal).toString());
@@ -705,7 +713,7 @@ void TBaseQryForm::DataSelExecute()
         }
         if (c < 0)
             return;
-        TargetEdit->setText(MDataSet->data(MDataSet->index(row, c), Qt::DisplayRole).toString());
+        TargetEdit->setText(MDataSet->plainText(row, c));
         Picked = true;
         close();
         return;

@@ -72,6 +72,10 @@ public:
     bool Picked = false;
 
     void SetQueryMode(int mode) { QueryMode = mode; }
+    // The list shows its prices and amounts with two places, its flags as
+    // "√" and its dates as month-day (LazyQueryModel::setShortFormats);
+    // other lists keep the layout's places and full dates.
+    void SetShortFormats(bool on);
     void SetTargetEdit(QLineEdit *edit) { TargetEdit = edit; }
     void SetTargetDataSet(PickTarget *target) { TargetDataSet = target; }
 
@@ -151,6 +155,7 @@ private:
     QString m_columnsKey;
     bool m_modal = false;
     bool m_shownBefore = false;
+    bool m_shortFormats = false;
     QList<std::function<void()>> m_choiceLoaders;
     class TotalsReader;
     std::unique_ptr<TotalsReader> m_totals;

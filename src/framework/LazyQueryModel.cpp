@@ -1,9 +1,11 @@
 #include "LazyQueryModel.h"
 #include "Database.h"
 #include "GridLayout.h"
+#include "NumberFormat.h"
 #include "PublicUnit.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -31,6 +33,23 @@ QString trimDecimal(QString s)
             s.chop(1);
     }
     return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+// "YYYY-MM-DD", alone or followed by a time, naming a real day: how SQLite
+// hands over a date column.
+QDate dateOfText(const QString &s)
+{
+    if (s.size() < 10 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-'))
+        return {};
+    if (s.size() > 10) {
+        static const QRegularExpression time(QStringLiteral("^[ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,6})?)?$"));
+        if (!time.match(QStringView(s).mid(10)).hasMatch())
+            return {};
+    }
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!s.at(i).isDigit() || s.at(i).unicode() > 127)
+            return {};
+    return QDate::fromString(s.left(10), Qt::ISODate);
 }
 
 } // namespace
@@ -261,6 +280,61 @@ QString LazyQueryModel::displayText(const QVariant &v)
     }
 }
 
+void LazyQueryModel::setShortFormats(bool on)
+{
+    if (on == m_shortFormats)
+        return;
+    m_shortFormats = on;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, int(m_fields.size()) - 1), {Qt::DisplayRole});
+}
+
+bool LazyQueryModel::shortText(int column, const QVariant &v, QString *text) const
+{
+    const QString field = m_fields.at(column).toUpper();
+    const QMetaType type = m_types.at(column);
+    if (type.id() == QMetaType::Bool || field.endsWith(QLatin1String("YN"))) {
+        if (v.isNull() || v.typeId() == QMetaType::Bool) {
+            *text = v.toBool() ? QStringLiteral("√") : QString();
+            return true;
+        }
+        // a flag kept as 0/1; other text in a ...YN column shows as it is
+        bool number = false;
+        v.toString().toDouble(&number);
+        if (number)
+            *text = flagMark(v);
+        return number;
+    }
+    if ((field == QLatin1String("PRICE") || field == QLatin1String("FMONEY"))
+        && (isNumberType(type) || isNumberType(v.metaType()))) {
+        bool ok = false;
+        *text = formatNumber(NumberKind::Price, v, 2, &ok);
+        return ok;
+    }
+    QDate day;
+    if (v.typeId() == QMetaType::QDate)
+        day = v.toDate();
+    else if (v.typeId() == QMetaType::QDateTime)
+        day = v.toDateTime().date();
+    else if (v.typeId() == QMetaType::QString)
+        day = dateOfText(v.toString());
+    if (!day.isValid())
+        return false;
+    *text = day.toString(QStringLiteral("MM-dd"));
+    return true;
+}
+
+QString LazyQueryModel::plainText(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
+        return {};
+    const QVariant &v = m_rows.at(row).at(column);
+    // exact decimals arrive as text; show them as the other engine would
+    if (v.typeId() == QMetaType::QString && isNumberType(m_types.at(column)))
+        return trimDecimal(v.toString());
+    return displayText(v);
+}
+
 QVariant LazyQueryModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fields.size())
@@ -268,10 +342,10 @@ QVariant LazyQueryModel::data(const QModelIndex &index, int role) const
     const QVariant &v = m_rows.at(index.row()).at(index.column());
     switch (role) {
     case Qt::DisplayRole: {
-        // exact decimals arrive as text; show them as the other engine would
-        if (v.typeId() == QMetaType::QString && isNumberType(m_types.at(index.column())))
-            return trimDecimal(v.toString());
-        return displayText(v);
+        QString text;
+        if (m_shortFormats && shortText(index.column(), v, &text))
+            return text;
+        return plainText(index.row(), index.column());
     }
     case Qt::EditRole:
         return v;

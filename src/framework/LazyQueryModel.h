@@ -70,6 +70,14 @@ public:
     // How the list shows a value: numbers without trailing zeros, dates as
     // YYYY-MM-DD.
     static QString displayText(const QVariant &value);
+    // The short look some lists show: prices and amounts (fields named
+    // Price or fMoney) with two places, yes/no flags (a boolean, or a field
+    // named ...YN) as "√" or nothing, dates as month-day ("12-05"). Only the
+    // shown text changes: values, printouts and exports keep the data.
+    void setShortFormats(bool on);
+    bool shortFormats() const { return m_shortFormats; }
+    // The text a cell shows without the short look.
+    QString plainText(int row, int column) const;
 
 signals:
     // A later page failed; the rows read so far stay.
@@ -91,6 +99,8 @@ private:
     int m_largestPage = 16384;
     int m_rowLimit = -1;
     int m_statements = 0;
+    bool m_shortFormats = false;
+    bool shortText(int column, const QVariant &v, QString *text) const;
 };
 
 } // namespace modista

@@ -143,6 +143,11 @@ bool isCustomerNameField(const QString &field)
            || field.compare(QLatin1String("CusName"), Qt::CaseInsensitive) == 0;
 }
 
+QString purchaseLinesSelect()
+{
+    return QStringLiteral("select d.*, '' as Gap1, '' as Gap2 from PODtl d where d.SNO = ? order by d.LineID, d.SYSNO");
+}
+
 QString listSelect(Database &db, const TMyPubClass &pub, const QString &view)
 {
     if (!hidesCustomers(pub))

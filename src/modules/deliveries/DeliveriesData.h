@@ -88,6 +88,11 @@ class Database;
 
 namespace modista::deliveries {
 
+// The lines of one purchase sheet (bound: its number), in their printed
+// order, with the two empty spacer columns Gap1 and Gap2 the lines grid
+// shows between its three groups.
+QString purchaseLinesSelect();
+
 // "Select <columns> from <view> " with customer names blanked for a user
 // who may not see them; "Select * from <view> " otherwise.
 QString listSelect(Database &db, const TMyPubClass &pub, const QString &view);

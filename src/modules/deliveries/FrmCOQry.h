@@ -3,6 +3,10 @@
 
 class QComboBox;
 
+namespace modista {
+class TPICFrame;
+}
+
 namespace modista::deliveries {
 
 // "Sale053", the order history: customer-order lines by customer, style,
@@ -18,7 +22,8 @@ public:
     QLineEdit *KNO = nullptr, *ID = nullptr, *Color = nullptr, *GuiGe = nullptr;
     QComboBox *BoxDayStyle = nullptr, *BoxOrder = nullptr;
     QDateEdit *DTP1 = nullptr, *DTP2 = nullptr;
-    QAction *BitBtn2 = nullptr; // the customer picker
+    QAction *BitBtn2 = nullptr;
+    TPICFrame *PICFrame = nullptr; // the customer picker
 
     void InitForm() override;
     void BuildWhere() override;

@@ -1,5 +1,6 @@
 #include "deliveries/FrmCORate.h"
 #include "deliveries/DeliveriesData.h"
+#include "deliveries/StylePicture.h"
 #include "CellOverlay.h"
 #include "LazyQueryModel.h"
 #include "PickList.h"
@@ -108,6 +109,8 @@ TCORateForm::TCORateForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(host,
         if (c >= 0)
             DataGrid->setItemDelegateForColumn(c, look);
     });
+    PICFrame = addStylePicture(*this);
+    SetShortFormats(true);
 }
 
 void TCORateForm::InitForm()

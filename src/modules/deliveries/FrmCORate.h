@@ -4,6 +4,10 @@
 class QComboBox;
 class QRadioButton;
 
+namespace modista {
+class TPICFrame;
+}
+
 namespace modista::deliveries {
 
 // "Sale054", delivery progress: order lines by customer and style over a
@@ -19,6 +23,7 @@ public:
     QDateEdit *DTP1 = nullptr, *DTP2 = nullptr;
     QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr; // 全部, 未交齐, 已交齐
     QAction *BitBtn2 = nullptr;
+    TPICFrame *PICFrame = nullptr;
 
     void InitForm() override;
     void BuildWhere() override;

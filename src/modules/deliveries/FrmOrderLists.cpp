@@ -1,8 +1,13 @@
 #include "deliveries/FrmOrderLists.h"
 #include "deliveries/DeliveriesData.h"
 #include "deliveries/OrderVolumeChart.h"
+#include "deliveries/StylePicture.h"
 #include "production/FrmMO.h"
 #include "BFrmMulDataSet.h"
+#include "Database.h"
+#include "FramePIC.h"
+#include "GridLayout.h"
+#include "LazyQueryModel.h"
 #include "PickList.h"
 #include "PubClass.h"
 #include "PublicUnit.h"
@@ -10,6 +15,8 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QSplitter>
@@ -29,6 +36,7 @@ TOrderListForm::TOrderListForm(ModuleHost &host, bool customer, const QString &d
     const QDate today = QDate::currentDate();
     DTP1 = addFilterDate(dateLabel, QStringLiteral("DTP1"), today.addDays(fromDays));
     DTP2 = addFilterDate(QStringLiteral("至"), QStringLiteral("DTP2"), today);
+    PICFrame = addStylePicture(*this);
 }
 
 void TOrderListForm::addVolumeChart(const QString &title, const QString &keyColumn, const QString &labelColumn)
@@ -36,8 +44,10 @@ void TOrderListForm::addVolumeChart(const QString &title, const QString &keyColu
     m_chartKey = keyColumn;
     m_chartLabel = labelColumn;
     auto *split = new QSplitter(Qt::Horizontal, this);
-    delete body()->replaceWidget(DataGrid, split);
-    split->addWidget(DataGrid);
+    // the list with its picture on the left
+    QWidget *list = PICFrame ? PICFrame->parentWidget() : DataGrid;
+    delete list->parentWidget()->layout()->replaceWidget(list, split);
+    split->addWidget(list);
     Chart = new OrderVolumeChart(title, split);
     split->addWidget(Chart);
     split->setStretchFactor(0, 3);
@@ -90,9 +100,90 @@ void TMOQryForm::OpenRecord(const QVariantMap &row)
         mo->OpenOrderBySNO(sno);
 }
 
+namespace {
+
+// The purchase lines grid: cloth, accessory and contrast-part groups side by
+// side, an empty narrow column between groups.
+const QList<GridColumn> &purchaseLineColumns()
+{
+    static const QList<GridColumn> cols = [] {
+        const QList<QPair<const char *, const char *>> named{
+            {"Color", "布颜色"},    {"Unit", "单位"},        {"Qty", "总件数"},      {"QtyMian", "面布"},
+            {"QtyLi", "里布"},      {"Gap1", ""},           {"Name", "副料"},       {"UnitFu", "单位"},
+            {"QtyFu", "数量"},      {"Gap2", ""},           {"NameZhuang", "撞色/罗纹/拉链"},
+            {"ColorZhuang", "颜色"}, {"UnitZhuang", "单位"}, {"QtyZhuang", "数量"}};
+        QList<GridColumn> out;
+        for (const auto &[field, title] : named) {
+            GridColumn c;
+            c.fieldName = QString::fromUtf8(field);
+            c.title = QString::fromUtf8(title);
+            c.width = c.title.isEmpty() ? 8 : c.fieldName == QLatin1String("NameZhuang") ? 110 : 64;
+            c.readOnly = true;
+            out << c;
+        }
+        return out;
+    }();
+    return cols;
+}
+
+} // namespace
+
 TPOQryForm::TPOQryForm(ModuleHost &host, QWidget *parent)
     : TOrderListForm(host, false, QStringLiteral("下单日期"), -15, parent)
 {
+    DtlSet = new LazyQueryModel(this);
+    DtlSet->setObjectName(QStringLiteral("DtlSet"));
+    DtlGrid = new QTableView(this);
+    DtlGrid->setObjectName(QStringLiteral("DtlGrid"));
+    DtlGrid->setAccessibleName(QStringLiteral("采购明细"));
+    DtlGrid->setModel(DtlSet);
+    DtlGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DtlGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DtlGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    DtlGrid->verticalHeader()->setDefaultSectionSize(22);
+    DtlGrid->horizontalHeader()->setMinimumSectionSize(6);
+    // after the view: its header resets its sections on the same signal
+    connect(DtlSet, &QAbstractItemModel::modelReset, this,
+            [this] { applyGridColumns(purchaseLineColumns(), pub().ShowPrices, 2, DtlGrid); });
+    // under the list and its picture
+    QWidget *list = PICFrame ? PICFrame->parentWidget() : DataGrid;
+    body()->insertWidget(body()->indexOf(list) + 1, DtlGrid, 1);
+
+    // the lines follow the list: each opening (a find, a sort, the window
+    // shown again) and each move of the cursor, which an opened list puts
+    // on its first row
+    auto opened = [this] {
+        const int before = currentRowIndex();
+        if (before < 0 && MDataSet->rowCount() > 0)
+            act.LoadFirst->trigger();
+        if (currentRowIndex() == before)
+            showLines();
+    };
+    connect(MDataSet, &QAbstractItemModel::modelReset, this, opened);
+    connect(MDataSet, &QAbstractItemModel::rowsInserted, this, [opened](const QModelIndex &, int first) {
+        if (first == 0)
+            opened();
+    });
+    connect(MDataSet, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (MDataSet->rowCount() == 0)
+            showLines();
+    });
+    connect(DataGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showLines(); });
+}
+
+void TPOQryForm::showLines()
+{
+    const int row = currentRowIndex();
+    const QString sno = row < 0 ? QString() : MDataSet->value(row, QStringLiteral("SNO")).toString();
+    if (sno.isEmpty()) {
+        DtlSet->clearRows();
+        return;
+    }
+    try {
+        DtlSet->setQuery(db(), purchaseLinesSelect(), {sno});
+    } catch (const DbError &e) {
+        showFailure(purchaseLinesSelect() + QLatin1Char('\n') + e.message());
+    }
 }
 
 void TPOQryForm::InitForm()
@@ -110,6 +201,7 @@ TCOCusProdQryForm::TCOCusProdQryForm(ModuleHost &host, QWidget *parent)
     : TOrderListForm(host, true, QStringLiteral("下单日期"), -15, parent)
 {
     addVolumeChart(QStringLiteral("客户订货量"), QStringLiteral("KNO"), QStringLiteral("Forshort"));
+    SetShortFormats(true);
 }
 
 void TCOCusProdQryForm::InitForm()
@@ -134,6 +226,7 @@ TCOProdQryForm::TCOProdQryForm(ModuleHost &host, QWidget *parent)
     : TOrderListForm(host, false, QStringLiteral("下单日期"), -15, parent)
 {
     addVolumeChart(QStringLiteral("款式订货量"), QStringLiteral("ID"), QString());
+    SetShortFormats(true);
 }
 
 void TCOProdQryForm::InitForm()
@@ -150,7 +243,10 @@ void TCOProdQryForm::InitForm()
     addSumField(QStringLiteral("金额"), QStringLiteral("Money"));
 }
 
-TSPQryForm::TSPQryForm(ModuleHost &host, QWidget *parent) : TOrderListForm(host, true, QStringLiteral("日期"), 0, parent) {}
+TSPQryForm::TSPQryForm(ModuleHost &host, QWidget *parent) : TOrderListForm(host, true, QStringLiteral("日期"), 0, parent)
+{
+    SetShortFormats(true);
+}
 
 void TSPQryForm::InitForm()
 {

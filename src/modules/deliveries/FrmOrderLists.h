@@ -1,6 +1,12 @@
 #pragma once
 #include "BFrmQry.h"
 
+class QTableView;
+
+namespace modista {
+class TPICFrame;
+}
+
 namespace modista::deliveries {
 
 class OrderVolumeChart;
@@ -15,6 +21,7 @@ public:
     QDateEdit *DTP1 = nullptr, *DTP2 = nullptr;
     QAction *BitBtn2 = nullptr;
     OrderVolumeChart *Chart = nullptr; // the order-volume lists only
+    TPICFrame *PICFrame = nullptr;
     void DoPrint() override;
     void RunQuery() override;
 
@@ -36,12 +43,19 @@ public:
     void OpenRecord(const QVariantMap &row) override;
 };
 
-// "Sale057" purchase sheets.
+// "Sale057" purchase sheets; below the list the lines of the sheet under
+// the cursor, read-only.
 class TPOQryForm : public TOrderListForm {
     Q_OBJECT
 public:
     explicit TPOQryForm(ModuleHost &host, QWidget *parent = nullptr);
     void InitForm() override;
+    QTableView *DtlGrid = nullptr;
+    LazyQueryModel *DtlSet = nullptr;
+
+private:
+    // Reads the lines of the sheet under the cursor.
+    void showLines();
 };
 
 // "Sale058" ordered quantity and amount by customer and style.

@@ -4,6 +4,7 @@
 #include "LazyQueryModel.h"
 #include "deliveries/DeliveriesData.h"
 #include "deliveries/DeliveriesDemo.h"
+#include "deliveries/FrmOrderLists.h"
 #include "deliveries/OrderVolumeChart.h"
 
 #include <QAction>
@@ -11,6 +12,10 @@
 #include <QBarSet>
 #include <QChart>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+#include "FramePIC.h"
 #include <QImage>
 #include <QLineSeries>
 #include <QPushButton>
@@ -68,6 +73,193 @@ TEST_P(DeliveriesTest, ListsFilterByTheirBoxes)
             EXPECT_EQ(list->findChild<QLineEdit *>("Sum_QtyS")->text().toInt(), c.sum) << "the totals agree with the list";
         }
     }
+}
+
+// The purchase query: below the list the lines of the sheet under the
+// cursor, read again as the cursor moves and as the list opens again.
+TEST_P(DeliveriesTest, PurchaseListShowsTheLinesOfTheSheetUnderTheCursor)
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    db().exec("insert into POMst (SNO, SDate, ID, SumQty) values ('CG1', ?, 'A1', 50), ('CG2', ?, 'B2', 10), "
+              "('CG3', ?, 'C3', 5)",
+              {today, today, today});
+    db().exec("insert into PODtl (SNO, LineID, Color, Unit, Qty, QtyMian, QtyLi, Name, UnitFu, QtyFu, NameZhuang, "
+              "ColorZhuang, UnitZhuang, QtyZhuang) values "
+              "('CG1', 2, '白', '米', 20, 1.5, 0.8, '纽扣', '粒', 100, '罗纹', '白', '米', 2), "
+              "('CG1', 1, '红', '米', 30, 2.25, 1, '拉链', '条', 30, null, null, null, null), "
+              "('CG2', 1, '蓝', '米', 10, 0.5, 0.5, null, null, null, '撞色布', '黑', '米', 1.5)");
+    std::unique_ptr<QWidget> made(host->makeModuleForm("Sale057"));
+    auto *list = qobject_cast<deliveries::TPOQryForm *>(made.get());
+    ASSERT_TRUE(list && list->DtlGrid);
+    auto shown = [&](const char *field) {
+        QStringList out;
+        for (int r = 0; r < list->DtlSet->rowCount(); ++r)
+            out << list->DtlSet->value(r, field).toString();
+        return out;
+    };
+    list->resize(1200, 700);
+    list->show();
+    list->act.FileFind->trigger();
+    ASSERT_EQ(list->MDataSet->rowCount(), 3);
+    EXPECT_GT(list->DtlGrid->mapTo(list, QPoint()).y(), list->DataGrid->mapTo(list, QPoint()).y() + 100)
+        << "the lines under the list";
+    EXPECT_EQ(list->currentRowIndex(), 0);
+    EXPECT_EQ(shown("Color"), QStringList({"红", "白"})) << "the first sheet's lines as the list opens, in line order";
+
+    QStringList titles;
+    QHeaderView *h = list->DtlGrid->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            titles << list->DtlSet->headerData(h->logicalIndex(v), Qt::Horizontal).toString();
+    EXPECT_EQ(titles, QStringList({"布颜色", "单位", "总件数", "面布", "里布", "", "副料", "单位", "数量", "",
+                                   "撞色/罗纹/拉链", "颜色", "单位", "数量"}));
+
+    struct Step {
+        const char *how;
+        QStringList colors;
+        QString zhuang;
+    };
+    const QList<Step> steps{{"LoadNext", {"蓝"}, "撞色布"}, {"LoadNext", {}, ""}, {"LoadFirst", {"红", "白"}, "罗纹"}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.how);
+        list->findChild<QAction *>(s.how)->trigger();
+        EXPECT_EQ(shown("Color"), s.colors);
+        EXPECT_EQ(shown("NameZhuang").join(""), s.zhuang);
+    }
+    // a click on a row
+    list->DataGrid->setCurrentIndex(list->MDataSet->index(1, 2));
+    EXPECT_EQ(shown("Color"), QStringList({"蓝"}));
+
+    // a new find: the lines of its first sheet; nothing found, no lines
+    list->searchFor("ID", "A1");
+    EXPECT_EQ(shown("Color"), QStringList({"红", "白"}));
+    list->searchFor("ID", "ZZ");
+    EXPECT_EQ(list->MDataSet->rowCount(), 0);
+    EXPECT_EQ(list->DtlSet->rowCount(), 0);
+    EXPECT_TRUE(list->Memo1->isHidden()) << list->Memo1->toPlainText().toStdString();
+}
+
+// Every list shows beside it the picture of the style on the row clicked or
+// reached with the keys; a style without a picture file shows none.
+TEST_P(DeliveriesTest, EveryListShowsThePictureOfTheRowsStyle)
+{
+    QTemporaryDir share;
+    pub->PicturesFolder = share.path() + "/";
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(pub->PicturesFolder + "A1.jpg", "JPG"));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const char *table : {"MOMst", "POMst"})
+        db().exec(QString("insert into %1 (SNO, SDate, ID, SumQty) values ('N1', ?, 'A1', 10), ('N2', ?, 'C3', 5)").arg(table),
+                  {today, today});
+    deliveries::DeliveryDraft note{"K1", {}, {}, QDate::currentDate(), {{"D1", "A1", "红", "S", 8, "10"}, {"D2", "C3", "黑", "F", 2, "20"}}};
+    deliveries::saveDeliveryNote(db(), "admin", "管理员", note);
+
+    for (const char *form : {"Sale053", "Sale054", "Sale056", "Sale057", "Sale058", "Sale059", "Sale061"}) {
+        SCOPED_TRACE(form);
+        std::unique_ptr<QWidget> made(host->makeModuleForm(form));
+        auto *list = qobject_cast<TBaseQryForm *>(made.get());
+        ASSERT_TRUE(list);
+        auto *frame = list->findChild<TPICFrame *>("PICFrame");
+        ASSERT_TRUE(frame);
+        list->resize(1300, 700);
+        list->show();
+        list->findChild<QDateEdit *>("DTP1")->setDate(QDate::currentDate().addDays(-120));
+        list->act.FileFind->trigger();
+        int with = -1, without = -1;
+        for (int r = 0; r < list->MDataSet->rowCount(); ++r)
+            (list->MDataSet->value(r, "ID").toString() == "A1" ? with : without) = r;
+        ASSERT_GE(with, 0);
+        ASSERT_GE(without, 0);
+        const int column = list->DataGrid->horizontalHeader()->logicalIndex(0);
+        auto click = [&](int row) {
+            const QModelIndex i = list->MDataSet->index(row, column);
+            list->DataGrid->scrollTo(i);
+            QTest::mouseClick(list->DataGrid->viewport(), Qt::LeftButton, {}, list->DataGrid->visualRect(i).center());
+        };
+        click(with);
+        EXPECT_EQ(frame->ShownCode, "A1");
+        EXPECT_EQ(frame->picture().size(), QSize(24, 16));
+        click(without);
+        EXPECT_TRUE(frame->ShownCode.isEmpty());
+        EXPECT_TRUE(frame->picture().isNull());
+        // with the keys, towards the row with the picture
+        list->DataGrid->setFocus();
+        QTest::keyClick(list->DataGrid, with < without ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(list->currentRowIndex(), with < without ? without - 1 : without + 1);
+        const bool a1 = list->MDataSet->value(list->currentRowIndex(), "ID").toString() == "A1";
+        EXPECT_EQ(frame->ShownCode, QString(a1 ? "A1" : ""));
+    }
+}
+
+// After a list opens: prices and amounts with two places, flags as "√" or
+// nothing, dates as month-day; the values themselves stay, and the
+// production and purchase lists keep their full dates.
+TEST_P(DeliveriesTest, ListsShowShortFormatsOnceOpen)
+{
+    const QDate day(2026, 12, 5);
+    // the fixture's orders are dated from today: out of the way
+    db().exec("delete from NeedDan2");
+    db().exec("delete from NeedDan1");
+    db().exec("insert into NeedDan1 (SNO, SDate, KNO, ForShort) values ('F1', '2026-12-05', 'K2', '百货')");
+    db().exec("insert into NeedDan2 (SNO, LineID, RowKey, ID, Color, GuiGe, Unit, Qty, Price, fMoney, LimitDate, FinishYn, "
+              "BeiZhu) values ('F1', 1, 1, 'A1', '红', 'S', '件', 3, 12.5, 37.5, '2026-12-07', 1, '2026-12-06 08:30:00'), "
+              "('F1', 2, 2, 'B2', '蓝', 'L', '件', 100, 12.345, 1234.5, '2026-12-05', 0, '2026-02-30'), "
+              "('F1', 3, 3, 'C3', '黑', 'F', '件', 2, 20, 40, null, null, '2026-12-5')");
+    db().exec("insert into POMst (SNO, SDate, ID, SumQty) values ('CG1', '2026-12-05', 'A1', 3)");
+    deliveries::saveDeliveryNote(db(), "admin", "管理员", {"K2", {}, {}, day, {{"F1", "A1", "红", "S", 3, "12.5"}}});
+
+    struct Case {
+        const char *form;
+        int row;
+        const char *field;
+        QString shown;
+    };
+    const QList<Case> cases{
+        {"Sale053", 0, "Price", "12.50"},     {"Sale053", 1, "Price", "12.35"},  {"Sale053", 0, "fMoney", "37.50"},
+        {"Sale053", 1, "fMoney", "1234.50"},  {"Sale053", 0, "Qty", "3"},        {"Sale053", 0, "SDate", "12-05"},
+        {"Sale053", 0, "LimitDate", "12-07"}, {"Sale053", 2, "LimitDate", ""},   {"Sale053", 0, "SNO", "F1"},
+        {"Sale053", 0, "BeiZhu", "12-06"},    {"Sale053", 1, "BeiZhu", "2026-02-30"}, {"Sale053", 2, "BeiZhu", "2026-12-5"},
+        {"Sale054", 0, "FinishYn", "√"},      {"Sale054", 1, "FinishYn", ""},    {"Sale054", 2, "FinishYn", ""},
+        {"Sale054", 0, "SDate", "12-05"},     {"Sale058", 0, "FMoney", "37.50"}, {"Sale059", 1, "FMoney", "1234.50"},
+        {"Sale061", 0, "Price", "12.50"},     {"Sale061", 0, "fMoney", "37.50"}, {"Sale061", 0, "SDate", "12-05"},
+        {"Sale057", 0, "SDate", "2026-12-05"}, // not this list
+        {"Sale056", -1, "", ""},
+    };
+    std::map<QString, std::unique_ptr<QWidget>> forms;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.field + " " + std::to_string(c.row));
+        std::unique_ptr<QWidget> &made = forms[c.form];
+        auto *list = qobject_cast<TBaseQryForm *>(made.get());
+        if (!made) {
+            made.reset(host->makeModuleForm(c.form));
+            list = qobject_cast<TBaseQryForm *>(made.get());
+            ASSERT_TRUE(list);
+            if (auto *kno = list->findChild<QLineEdit *>("KNO"))
+                kno->setText("K2");
+            list->findChild<QDateEdit *>("DTP1")->setDate(day.addDays(-1));
+            list->findChild<QDateEdit *>("DTP2")->setDate(day.addDays(1));
+            list->act.FileFind->trigger();
+            ASSERT_TRUE(list->Memo1->isHidden()) << list->Memo1->toPlainText().toStdString();
+        }
+        if (c.row < 0)
+            continue;
+        const int column = list->MDataSet->fieldIndex(c.field);
+        ASSERT_GE(column, 0);
+        ASSERT_LT(c.row, list->MDataSet->rowCount());
+        const QModelIndex i = list->MDataSet->index(c.row, column);
+        EXPECT_EQ(i.data().toString(), c.shown);
+        // what the grid paints, the layout's look on top; amounts keep its thousands
+        const QString painted = cellLook(list->DataGrid, i).text;
+        EXPECT_EQ(painted, c.shown == "1234.50" ? QString("1,234.50") : c.shown);
+    }
+    // the values underneath are the data's
+    auto *history = qobject_cast<TBaseQryForm *>(forms["Sale053"].get());
+    EXPECT_EQ(history->MDataSet->value(0, "Price").toDouble(), 12.5);
+    EXPECT_EQ(history->MDataSet->value(0, "SDate").toDate(), day);
+    EXPECT_EQ(history->MDataSet->plainText(0, history->MDataSet->fieldIndex("SDate")), "2026-12-05");
+    auto *production = qobject_cast<TBaseQryForm *>(forms["Sale056"].get());
+    EXPECT_FALSE(production->MDataSet->shortFormats());
 }
 
 // The chart's numbers: each key's months add up to the list, the small keys
