@@ -1,6 +1,7 @@
 #include "BFrmQry.h"
 #include "NumberFormat.h"
 #include "ChangeGrid.h"
+#include "FramePIC.h"
 #include "GroupHeader.h"
 #include "IniFile.h"
 #include "LazyQueryModel.h"
@@ -9,6 +10,7 @@
 #include "PubClass.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QShowEvent>
 #include <QApplication>
 #include <QCloseEvent>
@@ -648,6 +650,19 @@ void TBaseQryForm::DataGridTitleClick(int column)
     } catch (const DbError &e) {
         showFailure(sql + QLatin1Char('\n') + e.message());
     }
+}
+
+TPICFrame *TBaseQryForm::addStylePicture(const QString &field, int width)
+{
+    TPICFrame *frame = placePictureBeside(host(), DataGrid, width);
+    auto show = [this, frame, field] {
+        const int r = currentRowIndex();
+        frame->ShowStylePicture(r < 0 ? QString() : MDataSet->value(r, field).toString().trimmed());
+    };
+    // made after the list's own click: that runs first
+    connect(DataGrid, &QTableView::clicked, frame, show);
+    connect(DataGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, frame, show);
+    return frame;
 }
 
 void TBaseQryForm::DataGridCellClick(const QModelIndex &index)

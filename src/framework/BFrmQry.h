@@ -21,6 +21,7 @@ class QTimer;
 namespace modista {
 
 class LazyQueryModel;
+class TPICFrame;
 
 // What a pick list writes chosen rows into (a document form's lines, for
 // instance). Rows come keyed by the list's field names.
@@ -87,6 +88,9 @@ public:
     void searchFor(const QString &name, const QString &text);
     // A read-only totals box showing `field` of the totals row.
     QLineEdit *addSumField(const QString &label, const QString &field);
+    // Beside the list, the picture of the style (`field`) of the row under
+    // the cursor: on a click, after the list's own, and as the keys move it.
+    TPICFrame *addStylePicture(const QString &field = QStringLiteral("ID"), int width = 200);
 
     // Virtual operations added by the list window.
     virtual void BuildWhere();

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDirIterator>
+#include <QHBoxLayout>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,6 +218,25 @@ bool TPICFrame::eventFilter(QObject *watched, QEvent *e)
         return true;
     }
     return QFrame::eventFilter(watched, e);
+}
+
+TPICFrame *placePictureBeside(ModuleHost &host, QWidget *grid, int width)
+{
+    QWidget *window = grid->parentWidget();
+    auto *frame = new TPICFrame(host, window);
+    frame->setObjectName(QStringLiteral("PICFrame"));
+    frame->setFixedWidth(width);
+    // the grid and its picture share the grid's place, whatever later stands
+    // beside the grid (a chart) or under it (lines)
+    auto *row = new QWidget(window);
+    row->setObjectName(grid->objectName() + QStringLiteral("Row"));
+    auto *lay = new QHBoxLayout(row);
+    lay->setContentsMargins(0, 0, 0, 0);
+    if (QLayout *outer = window ? window->layout() : nullptr)
+        delete outer->replaceWidget(grid, row);
+    lay->addWidget(grid, 1);
+    lay->addWidget(frame);
+    return frame;
 }
 
 } // namespace modista

@@ -71,6 +71,10 @@ private:
     QPixmap m_pixmap;
 };
 
+// A picture frame `width` wide to the right of `grid`, the two taking the
+// grid's place in its window's layout; what it shows is the caller's.
+TPICFrame *placePictureBeside(ModuleHost &host, QWidget *grid, int width);
+
 using TFramePIC = TPICFrame;
 using TFrmShowPIC = TShowPICForm;
 

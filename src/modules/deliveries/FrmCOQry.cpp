@@ -1,6 +1,5 @@
 #include "deliveries/FrmCOQry.h"
 #include "deliveries/DeliveriesData.h"
-#include "deliveries/StylePicture.h"
 #include "BFrmMulDataSet.h"
 #include "LazyQueryModel.h"
 #include "PickList.h"
@@ -33,7 +32,7 @@ TCOQryForm::TCOQryForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(host, p
     BoxOrder = addFilterCombo(QStringLiteral("排序"), QStringLiteral("BoxOrder"), orderHistoryOrders());
     BoxOrder->setEditable(false);
     BoxOrder->setCurrentIndex(BoxOrder->count() - 1);
-    PICFrame = addStylePicture(*this);
+    PICFrame = addStylePicture();
     SetShortFormats(true);
 }
 

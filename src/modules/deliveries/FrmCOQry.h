@@ -23,7 +23,7 @@ public:
     QComboBox *BoxDayStyle = nullptr, *BoxOrder = nullptr;
     QDateEdit *DTP1 = nullptr, *DTP2 = nullptr;
     QAction *BitBtn2 = nullptr;
-    TPICFrame *PICFrame = nullptr; // the customer picker
+    TPICFrame *PICFrame = nullptr;
 
     void InitForm() override;
     void BuildWhere() override;

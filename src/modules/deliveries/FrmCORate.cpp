@@ -1,6 +1,5 @@
 #include "deliveries/FrmCORate.h"
 #include "deliveries/DeliveriesData.h"
-#include "deliveries/StylePicture.h"
 #include "CellOverlay.h"
 #include "LazyQueryModel.h"
 #include "PickList.h"
@@ -109,7 +108,7 @@ TCORateForm::TCORateForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(host,
         if (c >= 0)
             DataGrid->setItemDelegateForColumn(c, look);
     });
-    PICFrame = addStylePicture(*this);
+    PICFrame = addStylePicture();
     SetShortFormats(true);
 }
 

@@ -1,7 +1,6 @@
 #include "deliveries/FrmOrderLists.h"
 #include "deliveries/DeliveriesData.h"
 #include "deliveries/OrderVolumeChart.h"
-#include "deliveries/StylePicture.h"
 #include "production/FrmMO.h"
 #include "BFrmMulDataSet.h"
 #include "Database.h"
@@ -36,7 +35,7 @@ TOrderListForm::TOrderListForm(ModuleHost &host, bool customer, const QString &d
     const QDate today = QDate::currentDate();
     DTP1 = addFilterDate(dateLabel, QStringLiteral("DTP1"), today.addDays(fromDays));
     DTP2 = addFilterDate(QStringLiteral("至"), QStringLiteral("DTP2"), today);
-    PICFrame = addStylePicture(*this);
+    PICFrame = addStylePicture();
 }
 
 void TOrderListForm::addVolumeChart(const QString &title, const QString &keyColumn, const QString &labelColumn)

@@ -10,6 +10,8 @@
 #include "PubClass.h"
 #include "PublicUnit.h"
 
+#include "FramePIC.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -62,10 +64,16 @@ void TSPForm::InitForm()
 
     act.fileImport->setVisible(true);
     addToolButton(act.fileImport);
+    PICFrame = placePictureBeside(host(), DataGrid, 200);
+    connect(DataGrid, &QTableView::clicked, this, [this](const QModelIndex &i) { showPicture(i.row()); });
     connect(DetailQuery, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &tl, const QModelIndex &) {
-        if (fillingLine() || m_browse)
+        if (fillingLine())
             return;
         const QString field = DetailQuery->record().fieldName(tl.column());
+        if (field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            showPicture(tl.row());
+        if (m_browse)
+            return;
         if (field.compare(QLatin1String("Qty"), Qt::CaseInsensitive) == 0
             || field.compare(QLatin1String("Price"), Qt::CaseInsensitive) == 0)
             BeforeLinePost(tl.row());
@@ -78,6 +86,20 @@ void TSPForm::NewDocument()
     TBFrmMulDataSetForm::NewDocument();
     if (!m_browse && MasterQuery && MasterQuery->rowCount() > 0)
         setMasterValue(QStringLiteral("SDate"), DateToText(pub().WorkDate));
+}
+
+void TSPForm::ReopenLocal()
+{
+    TBFrmMulDataSetForm::ReopenLocal();
+    showPicture(DetailQuery && DetailQuery->rowCount() > 0 ? 0 : -1);
+}
+
+void TSPForm::showPicture(int row)
+{
+    if (PICFrame)
+        PICFrame->ShowStylePicture(row >= 0 && DetailQuery && row < DetailQuery->rowCount()
+                                       ? lineValue(row, QStringLiteral("ID")).toString().trimmed()
+                                       : QString());
 }
 
 void TSPForm::NewLine(int row)

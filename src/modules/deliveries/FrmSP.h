@@ -6,6 +6,10 @@
 
 class QComboBox;
 
+namespace modista {
+class TPICFrame;
+}
+
 namespace modista::deliveries {
 
 class DeliveryWriter;
@@ -28,6 +32,7 @@ public:
     void DoImport() override;
     void DoPrint() override;
     void appendRow(const QVariantMap &row) override;
+    void ReopenLocal() override;
 
     // The customer picker on the code box; a typed code brings the customer.
     void BtnAllClick();
@@ -37,6 +42,9 @@ public:
 
     QAction *btnAll = nullptr, *btnSelU = nullptr;
     QComboBox *cbQuickCom = nullptr;
+    TPICFrame *PICFrame = nullptr;
+    // The style of line `row` beside the lines; nothing for no line.
+    void showPicture(int row);
 
 private:
     std::unique_ptr<DeliveryWriter> m_writer;

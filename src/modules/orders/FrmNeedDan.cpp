@@ -101,15 +101,8 @@ void TNeedDanForm::InitForm()
     addMasterField(QStringLiteral("备注"), QStringLiteral("BeiZhu"), nullptr, 4, 0);
 
     // the style's picture beside the lines
-    PICFrame = new TPICFrame(host(), this);
-    PICFrame->setObjectName(QStringLiteral("PICFrame"));
-    PICFrame->setFixedWidth(220);
-    const int at = body()->indexOf(DataGrid);
-    body()->removeWidget(DataGrid);
-    auto *lines = new QHBoxLayout;
-    lines->addWidget(DataGrid, 1);
-    lines->addWidget(PICFrame);
-    body()->insertLayout(at, lines, 1);
+    PICFrame = placePictureBeside(host(), DataGrid, 220);
+    const int at = body()->indexOf(PICFrame->parentWidget());
     auto *buttons = new QHBoxLayout;
     Button1 = new QPushButton(QStringLiteral("单行复制 (Ctrl+A)"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

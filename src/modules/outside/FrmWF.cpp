@@ -96,15 +96,7 @@ void TWFDocForm::InitForm()
     });
 
     // the style's picture beside the lines
-    PICFrame = new TPICFrame(host(), this);
-    PICFrame->setObjectName(QStringLiteral("PICFrame"));
-    PICFrame->setFixedWidth(200);
-    const int at = body()->indexOf(DataGrid);
-    body()->removeWidget(DataGrid);
-    auto *lines = new QHBoxLayout;
-    lines->addWidget(DataGrid, 1);
-    lines->addWidget(PICFrame);
-    body()->insertLayout(at, lines, 1);
+    PICFrame = placePictureBeside(host(), DataGrid, 200);
     connect(DataGrid, &QTableView::clicked, this, [this](const QModelIndex &i) { showPicture(i.row()); });
 
     // the amount follows the quantity and the price
@@ -595,21 +587,7 @@ void TWFQryForm::addFilters(int days)
                 OpenRecord(currentRow());
         });
     }
-    // the style of the row under the cursor beside the list
-    PICFrame = new TPICFrame(host(), this);
-    PICFrame->setObjectName(QStringLiteral("PICFrame"));
-    PICFrame->setFixedWidth(180);
-    // the list stands in the form's body, not in the window's own layout
-    const int at = body()->indexOf(DataGrid);
-    body()->removeWidget(DataGrid);
-    auto *row = new QHBoxLayout;
-    row->addWidget(DataGrid, 1);
-    row->addWidget(PICFrame);
-    body()->insertLayout(at, row, 1);
-    connect(DataGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
-        if (PICFrame && i.isValid())
-            PICFrame->ShowStylePicture(MDataSet->value(i.row(), QStringLiteral("ID")).toString().trimmed());
-    });
+    PICFrame = addStylePicture(QStringLiteral("ID"), 180);
 }
 
 void TWFQryForm::OpenRecord(const QVariantMap &row)

@@ -109,23 +109,7 @@ TJJ_CCRateForm::TJJ_CCRateForm(ModuleHost &host, QWidget *parent) : TBaseQryForm
     addSumField(QStringLiteral("超数"), QStringLiteral("QtyChao"));
     DataGrid->setItemDelegate(new OverDelegate(MDataSet, DataGrid));
 
-    PICFrame = new TPICFrame(host, this);
-    PICFrame->setObjectName(QStringLiteral("PICFrame"));
-    PICFrame->setFixedWidth(220);
-    if (QLayout *l = DataGrid->parentWidget()->layout()) {
-        if (auto *box = qobject_cast<QBoxLayout *>(l)) {
-            const int at = box->indexOf(DataGrid);
-            box->removeWidget(DataGrid);
-            auto *row = new QHBoxLayout;
-            row->addWidget(DataGrid, 1);
-            row->addWidget(PICFrame);
-            box->insertLayout(at, row, 1);
-        }
-    }
-    connect(DataGrid, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            PICFrame->ShowStylePicture(rowField(currentRow(), QStringLiteral("ProdID")).toString().trimmed());
-    });
+    PICFrame = addStylePicture(QStringLiteral("ProdID"), 220);
 }
 
 QString TJJ_CCRateForm::radioCondition() const

@@ -5,6 +5,7 @@
 #include "deliveries/DeliveriesData.h"
 #include "deliveries/DeliveriesDemo.h"
 #include "deliveries/FrmOrderLists.h"
+#include "deliveries/FrmSP.h"
 #include "deliveries/OrderVolumeChart.h"
 
 #include <QAction>
@@ -30,7 +31,7 @@ namespace modista::test {
 TEST_P(DeliveriesTest, ListsFilterByTheirBoxes)
 {
     deliveries::DeliveryDraft note{"K1", {}, {}, QDate::currentDate(), {{"D1", "A1", "红", "S", 8, "10"}, {"D2", "C3", "黑", "F", 2, "20"}}};
-    deliveries::saveDeliveryNote(db(), "admin", "管理员", note);
+    const QString sno = deliveries::saveDeliveryNote(db(), "admin", "管理员", note);
     struct Case {
         const char *form;
         QString kno, id;
@@ -153,7 +154,7 @@ TEST_P(DeliveriesTest, EveryListShowsThePictureOfTheRowsStyle)
         db().exec(QString("insert into %1 (SNO, SDate, ID, SumQty) values ('N1', ?, 'A1', 10), ('N2', ?, 'C3', 5)").arg(table),
                   {today, today});
     deliveries::DeliveryDraft note{"K1", {}, {}, QDate::currentDate(), {{"D1", "A1", "红", "S", 8, "10"}, {"D2", "C3", "黑", "F", 2, "20"}}};
-    deliveries::saveDeliveryNote(db(), "admin", "管理员", note);
+    const QString sno = deliveries::saveDeliveryNote(db(), "admin", "管理员", note);
 
     for (const char *form : {"Sale053", "Sale054", "Sale056", "Sale057", "Sale058", "Sale059", "Sale061"}) {
         SCOPED_TRACE(form);
@@ -190,6 +191,21 @@ TEST_P(DeliveriesTest, EveryListShowsThePictureOfTheRowsStyle)
         const bool a1 = list->MDataSet->value(list->currentRowIndex(), "ID").toString() == "A1";
         EXPECT_EQ(frame->ShownCode, QString(a1 ? "A1" : ""));
     }
+
+    // the delivery note: its first line's style as it opens, a clicked line's after
+    auto doc = open<deliveries::TSPForm>();
+    auto *frame = doc->findChild<TPICFrame *>("PICFrame");
+    ASSERT_TRUE(frame);
+    doc->resize(1300, 700);
+    doc->show();
+    doc->SetSNO(sno);
+    doc->LoadDocument();
+    EXPECT_EQ(frame->ShownCode, "A1");
+    EXPECT_EQ(frame->picture().size(), QSize(24, 16));
+    const QModelIndex second = doc->DataGrid->model()->index(1, doc->DataGrid->horizontalHeader()->logicalIndex(1));
+    QTest::mouseClick(doc->DataGrid->viewport(), Qt::LeftButton, {}, doc->DataGrid->visualRect(second).center());
+    EXPECT_TRUE(frame->ShownCode.isEmpty()) << "C3 has no picture";
+    EXPECT_GT(frame->x(), doc->DataGrid->geometry().right() - 1) << "beside the lines";
 }
 
 // After a list opens: prices and amounts with two places, flags as "√" or
