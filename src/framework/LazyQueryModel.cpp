@@ -293,7 +293,8 @@ bool LazyQueryModel::shortText(int column, const QVariant &v, QString *text) con
 {
     const QString field = m_fields.at(column).toUpper();
     const QMetaType type = m_types.at(column);
-    if (type.id() == QMetaType::Bool || field.endsWith(QLatin1String("YN"))) {
+    // flags: yes/no columns, named ...YN, and the approved mark
+    if (type.id() == QMetaType::Bool || field.endsWith(QLatin1String("YN")) || field == QLatin1String("SHENHE")) {
         if (v.isNull() || v.typeId() == QMetaType::Bool) {
             *text = v.toBool() ? QStringLiteral("√") : QString();
             return true;

@@ -774,6 +774,7 @@ TAccQryForm::TAccQryForm(ModuleHost &host, const QString &formId, QWidget *paren
     : TBaseQryForm(host, parent), m_formId(formId)
 {
     SetFormID(formId);
+    SetShortFormats(true);
     const QDate today = QDate::currentDate();
     auto dates = [&] {
         addFilterDate(QStringLiteral("日期从"), QStringLiteral("DTP1"), today.addDays(-30));

@@ -271,6 +271,7 @@ TJJ_JiangQryForm::TJJ_JiangQryForm(ModuleHost &host, bool reward, QWidget *paren
 {
     const QString view = reward ? QStringLiteral("vJJ_021") : QStringLiteral("vJJ_022");
     SetFormID(reward ? QStringLiteral("JJ030") : QStringLiteral("JJ031"));
+    SetShortFormats(true);
     SqlSelect = QStringLiteral("Select * from ") + view;
     SqlOrder = QStringLiteral(" Order by SNO");
     UniqueKey = {QStringLiteral("SNO")};

@@ -78,6 +78,7 @@ void TJJ_EMQtyQryForm::OpenRecord(const QVariantMap &row)
 TJJ_CCRateForm::TJJ_CCRateForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(host, parent)
 {
     SetFormID(QStringLiteral("JJ034"));
+    SetShortFormats(true);
     SqlSelect = QStringLiteral("select * from vJJ_CCRate");
     SqlOrder = QStringLiteral(" order by SDate, CCNO, ZNO, GXLine");
     UniqueKey = {QStringLiteral("SNO"), QStringLiteral("ZNO"), QStringLiteral("GXName")};

@@ -25,41 +25,6 @@ namespace modista {
 
 namespace {
 
-// Numbers as their kind shows them, dates as month-day, flags as a tick.
-class DocListDelegate : public QStyledItemDelegate {
-public:
-    DocListDelegate(LazyQueryModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
-    QString displayText(const QVariant &value, const QLocale &locale) const override
-    {
-        Q_UNUSED(locale)
-        return LazyQueryModel::displayText(value);
-    }
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QString field = m_model->fieldName(index.column()).toUpper();
-        const QVariant v = m_model->value(index.row(), index.column());
-        if (v.isNull())
-            return;
-        if (const NumberKind kind = numberKindOf(field); kind != NumberKind::Other) {
-            bool ok = false;
-            const QString text = formatNumber(kind, v, 2, &ok);
-            if (ok)
-                option->text = text;
-        } else if (field == QLatin1String("SDATE")) {
-            const QDate d = v.typeId() == QMetaType::QDate ? v.toDate()
-                                                           : QDate::fromString(v.toString().left(10), Qt::ISODate);
-            if (d.isValid())
-                option->text = d.toString(QStringLiteral("MM-dd"));
-        } else if (field == QLatin1String("SHENHE")) {
-            option->text = flagMark(v);
-        }
-    }
-
-private:
-    LazyQueryModel *m_model;
-};
-
 // A balance below zero in red (a goods-out the clerk let through), drawn
 // through initStyleOption so that a stored layout's columns keep it.
 class NegativeInRedDelegate : public QStyledItemDelegate {
@@ -122,7 +87,7 @@ TStockDocQryForm::TStockDocQryForm(ModuleHost &host, const QString &formId, cons
     SumSQL = QStringLiteral("select count(distinct SupID) as CusS, count(distinct SNO) as SNOS, sum(Qty) as QtyS, "
                             "sum(fMoney) as Money from %1")
                  .arg(view);
-    DataGrid->setItemDelegate(new DocListDelegate(MDataSet, DataGrid));
+    SetShortFormats(true);
 }
 
 void TStockDocQryForm::addSupplierFilter()
