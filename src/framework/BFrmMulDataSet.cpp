@@ -356,6 +356,10 @@ void TBFrmMulDataSetForm::setMasterValue(const QString &field, const QVariant &v
 {
     if (!MasterQuery || MasterQuery->rowCount() == 0)
         return;
+    // what is typed in a box the clerk has not left yet goes in first; the
+    // boxes are then shown again from the header and would lose it
+    if (!m_browse)
+        m_mapper->submit();
     const int col = MasterQuery->fieldIndex(field);
     if (col >= 0)
         MasterQuery->setData(MasterQuery->index(0, col), value);

@@ -83,6 +83,32 @@ TEST_P(DeliveryNoteTest, SaveResaveAndDeleteMoveOnlyWhatChanged)
 }
 
 // What a save and a deletion refuse, leaving the server as it was.
+// What the form puts in the header itself (the customer, the settling
+// party) leaves alone what the clerk typed in another box and has not left.
+TEST_P(DeliveryNoteTest, HeaderValuesSetByTheFormKeepWhatWasTyped)
+{
+    auto f = open<deliveries::TSPForm>();
+    f->act.FileNew->trigger();
+    auto *old = f->findChild<QLineEdit *>("OldSNO");
+    auto *kno = f->findChild<QLineEdit *>("KNO");
+    ASSERT_TRUE(old && kno);
+    old->setText("JN-1213");
+    kno->setText("K1");
+    f->customerCodeEntered();
+    EXPECT_EQ(old->text(), "JN-1213");
+    EXPECT_EQ(f->masterValue("ForShort").toString(), "华联");
+    const int line = f->DetailQuery->rowCount() > 0 ? 0 : f->appendLine();
+    for (auto [field, value] : {std::pair<const char *, QVariant>{"ID", "A1"}, {"Color", "红"}, {"GuiGe", "S"},
+                                {"Qty", 5}, {"Price", "10"}, {"CONO", "D1"}})
+        f->setLineValue(line, field, value);
+    old->setText("JN-1214");
+    f->act.FileSave->trigger();
+    ASSERT_FALSE(f->SNO.isEmpty()) << prompts.lastText().toStdString();
+    EXPECT_EQ(db().scalar("select OldSNO from SPMst where SNO = ?", {f->SNO}).toString(), "JN-1214")
+        << "the settling party filled in on save kept the typed number";
+    EXPECT_EQ(db().scalar("select AccCom from SPMst where SNO = ?", {f->SNO}).toString(), "华联");
+}
+
 TEST_P(DeliveryNoteTest, RefusalsLeaveTheServerAsItWas)
 {
     auto f = open<deliveries::TSPForm>();
