@@ -49,8 +49,8 @@ void TOrderListForm::addVolumeChart(const QString &title, const QString &keyColu
     split->addWidget(list);
     Chart = new OrderVolumeChart(title, split);
     split->addWidget(Chart);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
     resize(1200, 700);
 }
 

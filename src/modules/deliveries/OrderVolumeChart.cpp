@@ -91,7 +91,15 @@ void OrderVolumeChart::showVolume(const OrderVolume &volume)
     amount->attachAxis(x);
     amount->attachAxis(amountAxis);
     amountAxis->setRange(0, top > 0 ? top * 1.1 : 1);
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // round steps on both scales; nothing to scale before a find
+    const bool empty = volume.months.isEmpty();
+    for (QValueAxis *axis : {qtyAxis, amountAxis}) {
+        axis->applyNiceNumbers();
+        axis->setVisible(!empty);
+    }
+    // one name a line beside the bars: below them the names of nine
+    // customers do not fit and lose their text
+    chart->legend()->setAlignment(Qt::AlignRight);
 
     QChart *old = View->chart();
     View->setChart(chart);
