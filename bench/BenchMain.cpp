@@ -64,6 +64,18 @@ QTextStream out(stdout);
 const char *kBenchPassword = "Bench-1-pass";
 const quint64 kSeed = 20250101;
 
+// The floor of a list: the statement read to the end, every value touched.
+int readEveryValue(Database &db, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = db.exec(sql, params);
+    const int cols = q.record().count();
+    int n = 0;
+    while (q.next())
+        for (int i = 0; i < cols; ++i)
+            n += q.value(i).isValid();
+    return n;
+}
+
 // Nothing may wait for a person: every dialog is answered "cancel" and printed.
 class QuietPrompter : public Prompter {
 public:
@@ -551,15 +563,7 @@ void Bench::lists(QList<Row> &rows)
          "SELECT * FROM Stor005MxView ORDER BY SNO, LineID LIMIT 256",
          "SELECT count(distinct SupID), count(distinct SNO), sum(Qty), sum(fMoney) FROM Stor005MxView", {"SNO", "LineID"}},
     };
-    auto bare = [&](const QString &sql, const QVariantList &params) {
-        QSqlQuery q = m_db.exec(sql, params);
-        const int cols = q.record().count();
-        int n = 0;
-        while (q.next())
-            for (int i = 0; i < cols; ++i)
-                n += q.value(i).isValid();
-        return n;
-    };
+    auto bare = [&](const QString &sql, const QVariantList &params) { return readEveryValue(m_db, sql, params); };
     // the stock list has no dates; the goods-in lines come with their date
     // boxes set, to the open month and to the year up to it
     struct Range {
@@ -1250,15 +1254,7 @@ void Bench::deliveries(QList<Row> &rows)
         "select h.KNO from NeedDan1 h join NeedDan2 d on d.SNO = h.SNO where h.SNO like 'BO%' and h.SDate between ? and ? "
         "and (d.FinishYn is null or d.FinishYn = 0) group by h.KNO order by count(*) desc, h.KNO"),
         {DateToText(lastDay.addDays(-60)), DateToText(lastDay)}).toString();
-    auto bare = [&](const QString &sql, const QVariantList &params) {
-        QSqlQuery q = m_db.exec(sql, params);
-        const int cols = q.record().count();
-        int n = 0;
-        while (q.next())
-            for (int i = 0; i < cols; ++i)
-                n += q.value(i).isValid();
-        return n;
-    };
+    auto bare = [&](const QString &sql, const QVariantList &params) { return readEveryValue(m_db, sql, params); };
     struct Range {
         QString name;
         int days;
