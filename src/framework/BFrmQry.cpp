@@ -1,5 +1,6 @@
 #include "BFrmQry.h"
 #include "NumberFormat.h"
+#include "BFrmMulDataSet.h"
 #include "ChangeGrid.h"
 #include "FramePIC.h"
 #include "GroupHeader.h"
@@ -650,6 +651,19 @@ void TBaseQryForm::DataGridTitleClick(int column)
     } catch (const DbError &e) {
         showFailure(sql + QLatin1Char('\n') + e.message());
     }
+}
+
+bool TBaseQryForm::openDocument(const QString &formId, const QString &sno)
+{
+    if (formId.isEmpty() || sno.isEmpty() || !host().CheckRightByID(formId))
+        return false;
+    auto *doc = qobject_cast<TBFrmMulDataSetForm *>(host().moduleForm(formId));
+    // only a document module shows a number; one being edited keeps its work
+    if (!doc || !doc->act.FileNew->isEnabled())
+        return false;
+    doc->SetSNO(sno);
+    doc->LoadDocument();
+    return true;
 }
 
 TPICFrame *TBaseQryForm::addStylePicture(const QString &field, int width)

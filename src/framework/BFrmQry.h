@@ -99,6 +99,10 @@ public:
     virtual void DataSelExecute();
     // The record behind a row, opened in normal mode; module forms override.
     virtual void OpenRecord(const QVariantMap &row) { Q_UNUSED(row) }
+    // Opens the document form `formId` on document `sno` through the rights
+    // check; one being edited there keeps its unsaved work. False when
+    // nothing was opened.
+    bool openDocument(const QString &formId, const QString &sno);
 
     void InitForm() override;
     void LoadCaptions() override;

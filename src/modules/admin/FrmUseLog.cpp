@@ -66,16 +66,8 @@ void TUseLogForm::DoPrint()
 
 void TUseLogForm::OpenRecord(const QVariantMap &row)
 {
-    const QString formId = rowField(row, QStringLiteral("DanJu")).toString().trimmed();
-    const QString sno = rowField(row, QStringLiteral("SNO")).toString().trimmed();
-    if (formId.isEmpty() || sno.isEmpty() || !host().CheckRightByID(formId))
-        return;
-    auto *doc = qobject_cast<TBFrmMulDataSetForm *>(host().moduleForm(formId));
-    // only a document module shows a number; one being edited keeps its work
-    if (!doc || !doc->act.FileNew->isEnabled())
-        return;
-    doc->SetSNO(sno);
-    doc->LoadDocument();
+    openDocument(rowField(row, QStringLiteral("DanJu")).toString().trimmed(),
+                 rowField(row, QStringLiteral("SNO")).toString().trimmed());
 }
 
 } // namespace modista

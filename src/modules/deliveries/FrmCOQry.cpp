@@ -90,13 +90,7 @@ void TCOQryForm::DataSelExecute()
 
 void TCOQryForm::OpenRecord(const QVariantMap &row)
 {
-    const QString sno = rowField(row, QStringLiteral("SNO")).toString().trimmed();
-    if (sno.isEmpty() || !host().CheckRightByID(QStringLiteral("Sale004")))
-        return;
-    if (auto *doc = qobject_cast<TBFrmMulDataSetForm *>(host().moduleForm(QStringLiteral("Sale004")))) {
-        doc->SetSNO(sno);
-        doc->LoadDocument();
-    }
+    openDocument(QStringLiteral("Sale004"), rowField(row, QStringLiteral("SNO")).toString().trimmed());
 }
 
 void TCOQryForm::DoPrint()

@@ -266,13 +266,7 @@ void TSPQryForm::InitForm()
 
 void TSPQryForm::OpenRecord(const QVariantMap &row)
 {
-    const QString sno = rowField(row, QStringLiteral("SNO")).toString().trimmed();
-    if (sno.isEmpty() || !host().CheckRightByID(QStringLiteral("Sale007")))
-        return;
-    if (auto *doc = qobject_cast<TBFrmMulDataSetForm *>(host().moduleForm(QStringLiteral("Sale007")))) {
-        doc->SetSNO(sno);
-        doc->LoadDocument();
-    }
+    openDocument(QStringLiteral("Sale007"), rowField(row, QStringLiteral("SNO")).toString().trimmed());
 }
 
 } // namespace modista::deliveries

@@ -592,15 +592,7 @@ void TWFQryForm::addFilters(int days)
 
 void TWFQryForm::OpenRecord(const QVariantMap &row)
 {
-    const QString sno = rowField(row, QStringLiteral("SNO")).toString().trimmed();
-    if (sno.isEmpty() || !host().CheckRightByID(m_docFormId))
-        return;
-    auto *doc = qobject_cast<TBFrmMulDataSetForm *>(host().moduleForm(m_docFormId));
-    // a document being edited keeps its unsaved work
-    if (!doc || !doc->act.FileNew->isEnabled())
-        return;
-    doc->SetSNO(sno);
-    doc->LoadDocument();
+    openDocument(m_docFormId, rowField(row, QStringLiteral("SNO")).toString().trimmed());
 }
 
 void TWFQryForm::DoPrint()

@@ -65,14 +65,7 @@ void TJJ_EMQtyQryForm::DoPrint()
 
 void TJJ_EMQtyQryForm::OpenRecord(const QVariantMap &row)
 {
-    const QString sno = rowField(row, QStringLiteral("SNO")).toString().trimmed();
-    if (sno.isEmpty() || !host().CheckRightByID(QStringLiteral("JJ020")))
-        return;
-    auto *doc = qobject_cast<TJJ_JFQtyForm *>(host().moduleForm(QStringLiteral("JJ020")));
-    if (!doc || !doc->act.FileNew->isEnabled())
-        return;
-    doc->SetSNO(sno);
-    doc->LoadDocument();
+    openDocument(QStringLiteral("JJ020"), rowField(row, QStringLiteral("SNO")).toString().trimmed());
 }
 
 TJJ_CCRateForm::TJJ_CCRateForm(ModuleHost &host, QWidget *parent) : TBaseQryForm(host, parent)

@@ -131,15 +131,7 @@ void TStockDocQryForm::DoPrint()
 
 void TStockDocQryForm::OpenRecord(const QVariantMap &row)
 {
-    const QString sno = rowField(row, QStringLiteral("SNO")).toString().trimmed();
-    if (sno.isEmpty() || !host().CheckRightByID(m_docFormId))
-        return;
-    auto *doc = qobject_cast<TBFrmMulDataSetForm *>(host().moduleForm(m_docFormId));
-    // a note being edited keeps its unsaved work
-    if (!doc || !doc->act.FileNew->isEnabled())
-        return;
-    doc->SetSNO(sno);
-    doc->LoadDocument();
+    openDocument(m_docFormId, rowField(row, QStringLiteral("SNO")).toString().trimmed());
 }
 
 TStockInQryForm::TStockInQryForm(ModuleHost &host, QWidget *parent)

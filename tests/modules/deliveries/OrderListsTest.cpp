@@ -1,6 +1,7 @@
 // The lists found by the naming rules: each form's statement runs on both
 // engines with its filters, and the grouped lists add up to the lines.
 #include "DeliveriesFixture.h"
+#include "BFrmMulDataSet.h"
 #include "LazyQueryModel.h"
 #include "deliveries/DeliveriesData.h"
 #include "deliveries/DeliveriesDemo.h"
@@ -363,6 +364,47 @@ TEST_P(DeliveriesTest, CustomerVolumeFormDrawsAndExportsItsChart)
     prompts.fileNames.push_back(dir.filePath("missing/chart.png"));
     chart->PngBtn->click();
     EXPECT_TRUE(prompts.lastText().startsWith("图片没有保存")) << prompts.lastText().toStdString();
+}
+
+// "单选" opens the order or the note behind a row; one being edited keeps
+// its unsaved work, and the next choice after it is given up opens.
+TEST_P(DeliveriesTest, ChoosingARowOpensItsDocumentButNotOverUnsavedWork)
+{
+    const QDate today = QDate::currentDate();
+    const QString n1 = deliveries::saveDeliveryNote(db(), "admin", "管理员", {"K1", {}, {}, today, {{"D1", "A1", "红", "S", 3, "10"}}});
+    const QString n2 = deliveries::saveDeliveryNote(db(), "admin", "管理员", {"K1", {}, {}, today, {{"D2", "C3", "黑", "F", 1, "20"}}});
+    struct Case {
+        const char *list, *doc;
+        QString first, second;
+    };
+    for (const Case &c : {Case{"Sale061", "Sale007", n1, n2}, Case{"Sale053", "Sale004", "D1", "D2"}}) {
+        SCOPED_TRACE(c.list);
+        std::unique_ptr<QWidget> made(host->makeModuleForm(c.list));
+        auto *list = qobject_cast<TBaseQryForm *>(made.get());
+        ASSERT_TRUE(list);
+        list->act.FileFind->trigger();
+        list->MDataSet->fetchAll();
+        auto choose = [&](const QString &sno) {
+            for (int r = 0; r < list->MDataSet->rowCount(); ++r)
+                if (list->MDataSet->value(r, "SNO").toString() == sno) {
+                    list->DataGrid->setCurrentIndex(list->MDataSet->index(r, 0));
+                    list->DataSel->trigger();
+                    return true;
+                }
+            return false;
+        };
+        ASSERT_TRUE(choose(c.first));
+        auto *doc = qobject_cast<TBFrmMulDataSetForm *>(host->moduleForm(c.doc));
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->SNO, c.first);
+        doc->act.FileEdit->trigger();
+        ASSERT_FALSE(doc->act.FileNew->isEnabled()) << "being edited";
+        ASSERT_TRUE(choose(c.second));
+        EXPECT_EQ(doc->SNO, c.first) << "the edit is not thrown away";
+        doc->act.FileCancle->trigger();
+        ASSERT_TRUE(choose(c.second));
+        EXPECT_EQ(doc->SNO, c.second);
+    }
 }
 
 } // namespace modista::test
