@@ -3,6 +3,7 @@
 #include "MessageCatalogue.h"
 #include "Prompter.h"
 #include "PubClass.h"
+#include "PublicUnit.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -421,6 +422,25 @@ void TBFrmMulFieldBDForm::removeNumbered(const std::function<ServerTableModel::S
     }
     SetBrowseMode(true);
     Mapper->setCurrentIndex(std::min(row, MDataSet->rowCount() - 1));
+}
+
+void TBFrmMulFieldBDForm::copyNumbered(const QString &focusField)
+{
+    if (!checkRight(Power && Power->NewYN))
+        return;
+    TBFrmMulFieldBDForm::CopyRecord();
+    if (isBrowsing())
+        return;
+    setFieldValue(QStringLiteral("SNO"), QVariant());
+    setFieldValue(QStringLiteral("Writer"), pub().UserName);
+    setFieldValue(QStringLiteral("SDate"), DateToText(pub().WorkDate));
+    if (QLineEdit *e = edit(focusField))
+        e->setFocus();
+}
+
+QLineEdit *TBFrmMulFieldBDForm::edit(const QString &field) const
+{
+    return plFields ? plFields->findChild<QLineEdit *>(field) : nullptr;
 }
 
 void TBFrmMulFieldBDForm::findByNumber()

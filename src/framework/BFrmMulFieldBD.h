@@ -76,6 +76,11 @@ public:
     void removeNumbered(const std::function<ServerTableModel::SaveResult(const QString &storedKey)> &checks);
     // The record whose number is typed in the quick-find box.
     void findByNumber();
+    // A copy of the current numbered record as a new one: no number yet,
+    // this user as writer, the working date; the cursor goes to `focusField`.
+    void copyNumbered(const QString &focusField);
+    // The edit box of `field` among the record's boxes.
+    QLineEdit *edit(const QString &field) const;
 
     // Virtual operations, in the order module forms override them.
     virtual void NewRecord();

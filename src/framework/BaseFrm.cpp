@@ -51,7 +51,13 @@ TBaseForm::TBaseForm(ModuleHost &host, QWidget *parent) : QWidget(parent), m_hos
     QApplication::instance()->installEventFilter(this);
 }
 
-TBaseForm::~TBaseForm() = default;
+TBaseForm::~TBaseForm()
+{
+    // the window hides only in QWidget's destructor, after this one: a box
+    // losing the focus then must not reach a form whose members are gone
+    for (QWidget *w : findChildren<QWidget *>())
+        disconnect(w, nullptr, this, nullptr);
+}
 
 TMyPubClass &TBaseForm::pub()
 {
@@ -573,6 +579,14 @@ TBaseCtrlForm::ClosingControls TBaseCtrlForm::addClosingControls(const QString &
 void TBaseCtrlForm::requireRunRight()
 {
     requireRight(db(), pub().UserID, FormID, &TFormPower::EditYN);
+}
+
+QLabel *noteLabel(const QString &text, QWidget *parent, const char *color)
+{
+    auto *l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
+    return l;
 }
 
 } // namespace modista

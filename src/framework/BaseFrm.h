@@ -12,6 +12,7 @@
 
 class QAction;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
@@ -181,5 +182,8 @@ protected:
     };
     ClosingControls addClosingControls(const QString &okCaption);
 };
+
+// A word to the clerk on a window: wrapped, in the notes' blue unless told.
+QLabel *noteLabel(const QString &text, QWidget *parent, const char *color = "#1f5fa8");
 
 } // namespace modista

@@ -18,14 +18,6 @@ namespace modista {
 
 namespace {
 
-QLabel *note(const QString &text, QWidget *parent, const char *color = "#1f5fa8")
-{
-    auto *l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
-    return l;
-}
-
 QPushButton *button(const QString &caption, const char *name, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
@@ -72,7 +64,7 @@ bool backupWithProgress(TBaseForm &form)
 
 TBackUpForm::TBackUpForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
 {
-    body()->addWidget(note(QStringLiteral("把整个数据库备份到一个文件。备份时其他工作站可以继续工作。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("把整个数据库备份到一个文件。备份时其他工作站可以继续工作。"), this));
     auto *ok = button(QStringLiteral("备份"), "btnOK", this);
     body()->addWidget(ok, 0, Qt::AlignLeft);
     body()->addStretch();
@@ -98,8 +90,8 @@ bool TBackUpForm::backup()
 
 TDataRestorForm::TDataRestorForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
 {
-    body()->addWidget(note(QStringLiteral("用备份文件替换整个数据库。恢复前，其他工作站必须先退出本系统。"), this));
-    body()->addWidget(note(QStringLiteral("恢复之后，备份以来输入的数据都将不再存在。"), this, "#c00000"));
+    body()->addWidget(noteLabel(QStringLiteral("用备份文件替换整个数据库。恢复前，其他工作站必须先退出本系统。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("恢复之后，备份以来输入的数据都将不再存在。"), this, "#c00000"));
     auto *ok = button(QStringLiteral("恢复"), "btnOK", this);
     body()->addWidget(ok, 0, Qt::AlignLeft);
     body()->addStretch();
@@ -142,10 +134,10 @@ TDataClearForm::TDataClearForm(ModuleHost &host, QWidget *parent) : TBaseCtrlFor
     DTP->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     form->addRow(QStringLiteral("清空日期"), DTP);
     body()->addLayout(form);
-    body()->addWidget(note(QStringLiteral("请注意："), this, "#c00000"));
-    body()->addWidget(note(QStringLiteral("您所选择的日期，它之前的数据将会被清除"), this));
-    body()->addWidget(note(QStringLiteral("但不含所选当日"), this));
-    body()->addWidget(note(QStringLiteral("最后一次月结之后的仓库单据、最后一次财务结转之后的财务单据、"
+    body()->addWidget(noteLabel(QStringLiteral("请注意："), this, "#c00000"));
+    body()->addWidget(noteLabel(QStringLiteral("您所选择的日期，它之前的数据将会被清除"), this));
+    body()->addWidget(noteLabel(QStringLiteral("但不含所选当日"), this));
+    body()->addWidget(noteLabel(QStringLiteral("最后一次月结之后的仓库单据、最后一次财务结转之后的财务单据、"
                                           "仍被生产单使用的订单和已有计件记录的裁床单会保留；"
                                           "库存结存和月结记录不会改变。"),
                            this, "gray"));
@@ -154,7 +146,7 @@ TDataClearForm::TDataClearForm(ModuleHost &host, QWidget *parent) : TBaseCtrlFor
     body()->addWidget(cbBasic);
     auto *ok = button(QStringLiteral("清空"), "btnOK", this);
     body()->addWidget(ok, 0, Qt::AlignLeft);
-    lblResult = note(QString(), this);
+    lblResult = noteLabel(QString(), this);
     lblResult->setObjectName(QStringLiteral("lblResult"));
     body()->addWidget(lblResult);
     body()->addStretch();

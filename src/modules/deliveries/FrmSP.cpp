@@ -23,11 +23,7 @@ namespace modista::deliveries {
 
 TSPForm::TSPForm(ModuleHost &host, QWidget *parent) : TBFrmMulDataSetForm(host, parent) {}
 
-TSPForm::~TSPForm()
-{
-    for (QWidget *w : findChildren<QWidget *>())
-        disconnect(w, nullptr, this, nullptr);
-}
+TSPForm::~TSPForm() = default;
 
 void TSPForm::InitForm()
 {

@@ -50,14 +50,6 @@ using namespace finance;
 
 namespace {
 
-QLabel *note(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: #1f5fa8;"));
-    return l;
-}
-
 ServerTableModel::SaveResult refusal(const RuleError &e)
 {
     ServerTableModel::SaveResult r;
@@ -98,11 +90,6 @@ QComboBox *TAccRecordForm::addCombo(const QString &label, const QString &field, 
     c->setAccessibleName(label);
     addField(label, field, c);
     return c;
-}
-
-QLineEdit *TAccRecordForm::edit(const QString &field) const
-{
-    return plFields->findChild<QLineEdit *>(field);
 }
 
 QComboBox *TAccRecordForm::combo(const QString &field) const
@@ -166,17 +153,7 @@ void TAccRecordForm::EditRecord()
 
 void TAccRecordForm::CopyRecord()
 {
-    if (!checkRight(Power && Power->NewYN))
-        return;
-    TBFrmMulFieldBDForm::CopyRecord();
-    if (isBrowsing())
-        return;
-    // a copy is a new document: its own number, writer and working date
-    setFieldValue(QStringLiteral("SNO"), QVariant());
-    setFieldValue(QStringLiteral("Writer"), pub().UserName);
-    setFieldValue(QStringLiteral("SDate"), DateToText(pub().WorkDate));
-    if (QLineEdit *old = edit(QStringLiteral("oldSNO")))
-        old->setFocus();
+    copyNumbered(QStringLiteral("oldSNO"));
 }
 
 QVariantMap TAccRecordForm::typedValues()
@@ -445,11 +422,7 @@ TAccDocForm::TAccDocForm(ModuleHost &host, const QString &formId, QWidget *paren
 {
 }
 
-TAccDocForm::~TAccDocForm()
-{
-    for (QWidget *w : findChildren<QWidget *>())
-        disconnect(w, nullptr, this, nullptr);
-}
+TAccDocForm::~TAccDocForm() = default;
 
 void TAccDocForm::InitForm()
 {
@@ -642,10 +615,10 @@ void TAccFYForm::importItems()
 
 TAcc_JZForm::TAcc_JZForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
 {
-    body()->addWidget(note(QStringLiteral("请注意："), this));
-    body()->addWidget(note(QStringLiteral("每月月底进行财务结转。"), this));
-    body()->addWidget(note(QStringLiteral("选择正确的结转截止日期（含该日）。"), this));
-    body()->addWidget(note(QStringLiteral("建议结转后，才输入下一期的单据。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("请注意："), this));
+    body()->addWidget(noteLabel(QStringLiteral("每月月底进行财务结转。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("选择正确的结转截止日期（含该日）。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("建议结转后，才输入下一期的单据。"), this));
     const ClosingControls c = addClosingControls(QStringLiteral("确定"));
     SNO = c.SNO;
     Dt1 = c.Dt1;
@@ -691,8 +664,8 @@ bool TAcc_JZForm::openingClose()
 
 TAcc_JZReForm::TAcc_JZReForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
 {
-    body()->addWidget(note(QStringLiteral("反结转只能删除最后一次结转。"), this));
-    body()->addWidget(note(QStringLiteral("如果是期初的结转有错误，无须删除，请直接执行　期初结转即可。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("反结转只能删除最后一次结转。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("如果是期初的结转有错误，无须删除，请直接执行　期初结转即可。"), this));
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("btnOK"));
     body()->addWidget(ok);
@@ -737,10 +710,10 @@ TAcc_SoftBForm::TAcc_SoftBForm(ModuleHost &host, QWidget *parent) : TBaseCtrlFor
     DTP->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     form->addRow(QStringLiteral("期初数据截止日期："), DTP);
     body()->addLayout(form);
-    body()->addWidget(note(QStringLiteral("截止日期是指到当天止（含当天）的应收应付帐户余额。当天之后的送货单、收货单、收入支出单等单据的数据，"
+    body()->addWidget(noteLabel(QStringLiteral("截止日期是指到当天止（含当天）的应收应付帐户余额。当天之后的送货单、收货单、收入支出单等单据的数据，"
                                           "将列入应收应付的数据统计范围。"),
                            this));
-    body()->addWidget(note(QStringLiteral("本界面允许多次保存。当发现期初数据有问题时，可以修改后，重新到本界面执行保存。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("本界面允许多次保存。当发现期初数据有问题时，可以修改后，重新到本界面执行保存。"), this));
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("btnOK"));
     body()->addWidget(ok);

@@ -30,7 +30,6 @@ public:
     void SetBrowseMode(bool browse) override;
     void LimitForUserLevel() override;
 
-    QLineEdit *edit(const QString &field) const;
     QComboBox *combo(const QString &field) const;
     QLabel *PartyName = nullptr; // the short name beside the code box
 

@@ -55,12 +55,7 @@ const char *const kNotCopied[] = {"SNO",  "LineID", "RowKey",   "SYSNO",   "Pai"
 
 TNeedDanForm::TNeedDanForm(ModuleHost &host, QWidget *parent) : TBFrmMulDataSetForm(host, parent) {}
 
-TNeedDanForm::~TNeedDanForm()
-{
-    // the box that loses the focus while the window goes must not reach this form
-    for (QWidget *w : findChildren<QWidget *>())
-        disconnect(w, nullptr, this, nullptr);
-}
+TNeedDanForm::~TNeedDanForm() = default;
 
 void TNeedDanForm::InitForm()
 {

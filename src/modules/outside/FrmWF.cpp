@@ -48,12 +48,7 @@ TWFDocForm::TWFDocForm(ModuleHost &host, WFKind kind, QWidget *parent) : TBFrmMu
 {
 }
 
-TWFDocForm::~TWFDocForm()
-{
-    // the box losing the focus as the window goes must not reach this form's members
-    for (QWidget *w : findChildren<QWidget *>())
-        disconnect(w, nullptr, this, nullptr);
-}
+TWFDocForm::~TWFDocForm() = default;
 
 void TWFDocForm::InitForm()
 {

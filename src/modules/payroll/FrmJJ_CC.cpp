@@ -108,11 +108,7 @@ QLineEdit *stepBox(QWidget *parent, const QString &name, const QString &label, Q
 
 TJJ_CCForm::TJJ_CCForm(ModuleHost &host, QWidget *parent) : TBFrmMulDataSetForm(host, parent) {}
 
-TJJ_CCForm::~TJJ_CCForm()
-{
-    for (QWidget *w : findChildren<QWidget *>())
-        disconnect(w, nullptr, this, nullptr);
-}
+TJJ_CCForm::~TJJ_CCForm() = default;
 
 void TJJ_CCForm::InitForm()
 {

@@ -36,14 +36,6 @@ using namespace payroll;
 
 namespace {
 
-QLabel *note(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: #1f5fa8;"));
-    return l;
-}
-
 QDateEdit *dateBox(QWidget *parent, const QString &name)
 {
     auto *d = new QDateEdit(parent);
@@ -282,6 +274,21 @@ TJJ_WageQryForm::TJJ_WageQryForm(ModuleHost &host, const QString &formId, QWidge
     });
 }
 
+void TJJ_WageQryForm::addBankListButton()
+{
+    auto *bank = new QAction(QStringLiteral("银行发放表"), this);
+    bank->setObjectName(QStringLiteral("btnBank"));
+    addToolButton(bank);
+    connect(bank, &QAction::triggered, this, [this] {
+        const QString file =
+            askSaveFile(QStringLiteral("银行发放表"), QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"));
+        if (file.isEmpty())
+            return;
+        if (writeBankList(file))
+            ShowMsg(Msg::Done);
+    });
+}
+
 QString TJJ_WageQryForm::titlePeriod()
 {
     return {};
@@ -380,17 +387,7 @@ TJJ_GZEditForm::TJJ_GZEditForm(ModuleHost &host, QWidget *parent) : TJJ_WageQryF
     DBGrid1 = plainGrid(this, QStringLiteral("DBGrid1"), PieceWork);
     DBGrid1->setAccessibleName(QStringLiteral("计件明细"));
     body()->addWidget(DBGrid1, 1);
-    auto *bank = new QAction(QStringLiteral("银行发放表"), this);
-    bank->setObjectName(QStringLiteral("btnBank"));
-    addToolButton(bank);
-    connect(bank, &QAction::triggered, this, [this] {
-        const QString file =
-            askSaveFile(QStringLiteral("银行发放表"), QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"));
-        if (file.isEmpty())
-            return;
-        if (writeBankList(file))
-            ShowMsg(Msg::Done);
-    });
+    addBankListButton();
 }
 
 void TJJ_GZEditForm::InitForm()
@@ -451,7 +448,7 @@ void TJJ_GZEditForm::showPieceWork()
 
 TJJ_GZJZForm::TJJ_GZJZForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
 {
-    body()->addWidget(note(QStringLiteral("请先生成当期工资，然后，打印工资条和计件明细　待检查修正和签名后，再到此执行结转。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("请先生成当期工资，然后，打印工资条和计件明细　待检查修正和签名后，再到此执行结转。"), this));
     Period = new QLabel(this);
     Period->setObjectName(QStringLiteral("Period"));
     body()->addWidget(Period);
@@ -522,17 +519,7 @@ TJJ_GZQryForm::TJJ_GZQryForm(ModuleHost &host, QWidget *parent) : TJJ_WageQryFor
             box->setCurrentText(kept);
         }
     });
-    auto *bank = new QAction(QStringLiteral("银行发放表"), this);
-    bank->setObjectName(QStringLiteral("btnBank"));
-    addToolButton(bank);
-    connect(bank, &QAction::triggered, this, [this] {
-        const QString file =
-            askSaveFile(QStringLiteral("银行发放表"), QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"));
-        if (file.isEmpty())
-            return;
-        if (writeBankList(file))
-            ShowMsg(Msg::Done);
-    });
+    addBankListButton();
 }
 
 QString TJJ_GZQryForm::titlePeriod()
@@ -564,8 +551,8 @@ TJJ_LiZhiForm::TJJ_LiZhiForm(ModuleHost &host, QWidget *parent) : TJJ_WageQryFor
     LastDate->setEnabled(false);
     SNO = labelled(form, QStringLiteral("所属期数："), new QLineEdit(panel));
     SNO->setObjectName(QStringLiteral("LZ_SNO"));
-    form->addRow(note(QStringLiteral("请先核算工资，打印工资条签名。"), panel));
-    form->addRow(note(QStringLiteral("签名后，请点击保存按纽，系统将清空其所有工资明细数据，仅仅保留结存数据。"), panel));
+    form->addRow(noteLabel(QStringLiteral("请先核算工资，打印工资条签名。"), panel));
+    form->addRow(noteLabel(QStringLiteral("签名后，请点击保存按纽，系统将清空其所有工资明细数据，仅仅保留结存数据。"), panel));
     body()->insertWidget(0, panel);
     act.FileFind->setText(QStringLiteral("核算"));
     act.FileSave->setVisible(true);

@@ -61,6 +61,8 @@ public:
     bool writeBankList(const QString &path);
 
 protected:
+    // "银行发放表": the list for the bank, written where the clerk says.
+    void addBankListButton();
     // The period whose captions title the item columns.
     virtual QString titlePeriod();
     QString m_fixedWhere;

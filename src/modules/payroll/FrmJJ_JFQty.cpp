@@ -66,11 +66,7 @@ QLineEdit *entryBox(QWidget *parent, const QString &name, const QString &label, 
 
 TJJ_JFQtyForm::TJJ_JFQtyForm(ModuleHost &host, QWidget *parent) : TBFrmMulDataSetForm(host, parent) {}
 
-TJJ_JFQtyForm::~TJJ_JFQtyForm()
-{
-    for (QWidget *w : findChildren<QWidget *>())
-        disconnect(w, nullptr, this, nullptr);
-}
+TJJ_JFQtyForm::~TJJ_JFQtyForm() = default;
 
 void TJJ_JFQtyForm::InitForm()
 {

@@ -93,11 +93,6 @@ TJJ_JiangForm::TJJ_JiangForm(ModuleHost &host, bool reward, QWidget *parent)
     });
 }
 
-QLineEdit *TJJ_JiangForm::edit(const QString &field) const
-{
-    return plFields->findChild<QLineEdit *>(field);
-}
-
 void TJJ_JiangForm::InitForm()
 {
     TBFrmMulFieldBDForm::InitForm();
@@ -155,16 +150,7 @@ void TJJ_JiangForm::EditRecord()
 
 void TJJ_JiangForm::CopyRecord()
 {
-    if (!checkRight(Power && Power->NewYN))
-        return;
-    TBFrmMulFieldBDForm::CopyRecord();
-    if (isBrowsing())
-        return;
-    setFieldValue(QStringLiteral("SNO"), QVariant());
-    setFieldValue(QStringLiteral("Writer"), pub().UserName);
-    setFieldValue(QStringLiteral("SDate"), DateToText(pub().WorkDate));
-    if (QLineEdit *e = edit(QStringLiteral("EMID")))
-        e->setFocus();
+    copyNumbered(QStringLiteral("EMID"));
 }
 
 void TJJ_JiangForm::DBEdit2KeyPress()

@@ -31,7 +31,6 @@ public:
     // Shows the record `sno`, as the lists open it.
     void ShowRecord(const QString &sno);
 
-    QLineEdit *edit(const QString &field) const;
     QComboBox *ItemBox = nullptr;
     QLineEdit *EMName = nullptr; // 姓名, not stored
     QAction *btnSelYW = nullptr;

@@ -20,14 +20,6 @@ namespace modista {
 
 namespace {
 
-QLabel *note(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: #1f5fa8;"));
-    return l;
-}
-
 // Asks message 20 first when `ask`; runs the work and reports message 23 or 24.
 bool confirmAndRun(TBaseForm &form, bool ask, const std::function<void()> &work)
 {
@@ -43,9 +35,9 @@ bool confirmAndRun(TBaseForm &form, bool ask, const std::function<void()> &work)
 
 TStockJZForm::TStockJZForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
 {
-    body()->addWidget(note(QStringLiteral("每月月底进行仓库结转。"), this));
-    body()->addWidget(note(QStringLiteral("结转前，应先进行盘点，并输入盘点数据。盘点的最好方式：是打印该仓库的库存数据用来做盘点记录。"), this));
-    body()->addWidget(note(QStringLiteral("选择正确的结转截止日期（含该日）。结转后，才能输入下一期的进出仓单据。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("每月月底进行仓库结转。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("结转前，应先进行盘点，并输入盘点数据。盘点的最好方式：是打印该仓库的库存数据用来做盘点记录。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("选择正确的结转截止日期（含该日）。结转后，才能输入下一期的进出仓单据。"), this));
     const ClosingControls c = addClosingControls(QStringLiteral("结转"));
     SNO = c.SNO;
     Dt1 = c.Dt1;
@@ -109,8 +101,8 @@ bool TStockJZForm::openingClose()
 
 TStockJZReForm::TStockJZReForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
 {
-    body()->addWidget(note(QStringLiteral("反结转只能删除最后一次结转。"), this));
-    body()->addWidget(note(QStringLiteral("如果是期初的结转有错误，无须删除，请直接执行　期初结转即可。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("反结转只能删除最后一次结转。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("如果是期初的结转有错误，无须删除，请直接执行　期初结转即可。"), this));
     auto *ok = new QPushButton(QStringLiteral("反结转"), this);
     ok->setObjectName(QStringLiteral("btnOK"));
     body()->addWidget(ok);
@@ -151,8 +143,8 @@ bool TStockJZReForm::reverse()
 
 TStockClearForm::TStockClearForm(ModuleHost &host, QWidget *parent) : TBaseCtrlForm(host, parent)
 {
-    body()->addWidget(note(QStringLiteral("库存清空主要是在：期初库存建立时使用，或是在月盘点数据输入前使用。允许选择单一仓库进行清空。"), this));
-    body()->addWidget(note(QStringLiteral("清空了某个仓库的数据后，可以输入其盘点的数据，作为新的期初数据使用。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("库存清空主要是在：期初库存建立时使用，或是在月盘点数据输入前使用。允许选择单一仓库进行清空。"), this));
+    body()->addWidget(noteLabel(QStringLiteral("清空了某个仓库的数据后，可以输入其盘点的数据，作为新的期初数据使用。"), this));
     auto *form = new QFormLayout;
     Stor = new QComboBox(this);
     form->addRow(QStringLiteral("选择仓库："), Stor);

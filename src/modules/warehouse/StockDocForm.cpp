@@ -27,13 +27,7 @@ TStockDocForm::TStockDocForm(ModuleHost &host, const QString &formId, StockDocKi
 {
 }
 
-TStockDocForm::~TStockDocForm()
-{
-    // the window hides only in the base destructor, and the box that loses
-    // the focus then must not reach this form's members, already gone
-    for (QWidget *w : findChildren<QWidget *>())
-        disconnect(w, nullptr, this, nullptr);
-}
+TStockDocForm::~TStockDocForm() = default;
 
 void TStockDocForm::InitForm()
 {

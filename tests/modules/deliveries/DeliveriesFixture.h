@@ -1,5 +1,6 @@
 #pragma once
 #include "BFrmQry.h"
+#include "LazyQueryModel.h"
 #include "Database.h"
 #include "TestSupport.h"
 #include "Workstation.h"
@@ -12,6 +13,7 @@
 #include "warehouse/WarehouseModule.h"
 
 #include <QDate>
+#include <QTableView>
 #include <QVariantMap>
 
 namespace modista::test {
@@ -34,6 +36,23 @@ struct RecordingTarget : PickTarget {
         return out;
     }
 };
+
+// The row of a pick list showing order `sno`'s line of size `guiGe`; -1 when none.
+inline int rowOf(TBaseQryForm &list, const QString &sno, const QString &guiGe)
+{
+    for (int r = 0; r < list.MDataSet->rowCount(); ++r)
+        if (list.MDataSet->value(r, "SNO").toString() == sno && list.MDataSet->value(r, "GuiGe").toString() == guiGe)
+            return r;
+    return -1;
+}
+
+// A double-click on a row, as the grid reports it.
+inline void doubleClick(TBaseQryForm &list, int row)
+{
+    const QModelIndex i = list.MDataSet->index(row, 0);
+    list.DataGrid->setCurrentIndex(i);
+    emit list.DataGrid->doubleClicked(i);
+}
 
 // Customers K1 华联, K2 百货. Order D1 of K1, ten days ago: A1 红 S 30,
 // A1 红 M 20, B2 蓝 L 10 (fully delivered, closed). Order D2 of K1, five

@@ -10,21 +10,6 @@
 namespace modista::test {
 namespace {
 
-int rowOf(TBaseQryForm &list, const QString &sno, const QString &guiGe)
-{
-    for (int r = 0; r < list.MDataSet->rowCount(); ++r)
-        if (list.MDataSet->value(r, "SNO").toString() == sno && list.MDataSet->value(r, "GuiGe").toString() == guiGe)
-            return r;
-    return -1;
-}
-
-void doubleClick(TBaseQryForm &list, int row)
-{
-    const QModelIndex i = list.MDataSet->index(row, 0);
-    list.DataGrid->setCurrentIndex(i);
-    emit list.DataGrid->doubleClicked(i);
-}
-
 class OutsideImportTest : public WorkstationTest {
 protected:
     void SetUp() override

@@ -19,21 +19,6 @@
 namespace modista::test {
 namespace {
 
-int rowOf(TBaseQryForm &list, const QString &sno, const QString &guiGe)
-{
-    for (int r = 0; r < list.MDataSet->rowCount(); ++r)
-        if (list.MDataSet->value(r, "SNO").toString() == sno && list.MDataSet->value(r, "GuiGe").toString() == guiGe)
-            return r;
-    return -1;
-}
-
-void doubleClick(TBaseQryForm &list, int row)
-{
-    const QModelIndex i = list.MDataSet->index(row, 0);
-    list.DataGrid->setCurrentIndex(i);
-    emit list.DataGrid->doubleClicked(i);
-}
-
 // Opens "Sale055" as the delivery note and the outside-processing receipt
 // do: customer code into its "KNO" box, the caller's lines as target.
 void openShipPick(TestHost &host, RecordingTarget &target, const QString &customer)
